@@ -1,0 +1,25 @@
+// Text converters behind the exported GBK <-> UTF-8 and GBK -> UTF-16
+// functions. Buffer rules are those documented in include/Vantrel.h.
+#ifndef VANTREL_CODEC_CONVERTERS_H
+#define VANTREL_CODEC_CONVERTERS_H
+
+namespace vantrel {
+namespace codec {
+
+// Counted GBK text to terminated UTF-8; returns the bytes written before the
+// terminator.
+int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length);
+
+// Counted UTF-8 to terminated GBK text.
+void utf8_to_gbk(unsigned char* out, const unsigned char* in, int length);
+
+// Terminated UTF-8 to terminated GBK text; never reads past the terminator.
+void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in);
+
+// Byte pairs of GBK text to little-endian UTF-16 units, length / 2 of them.
+void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length);
+
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_CODEC_CONVERTERS_H
