@@ -9,8 +9,9 @@ set(actual "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")
     set(symbol "${CMAKE_MATCH_2}")
-    # Sanitized builds add their own markers (ASan's __odr_asan.<variable>).
-    if(NOT symbol MATCHES "^__(odr_asan|asan|ubsan|tsan|sanitizer)")
+    # Sanitized builds add their own symbols: ASan's __odr_asan.<variable>
+    # and, with clang's -fsanitize=function, type info of function types.
+    if(NOT (SANITIZED AND symbol MATCHES "^(__(odr_asan|asan|ubsan|tsan|sanitizer)|_ZT[IS]F)"))
       list(APPEND actual "${symbol}")
     endif()
   endif()
