@@ -30,6 +30,20 @@ inline void unit_to_utf8(unsigned char* out, std::uint16_t unit) {
     out[2] = static_cast<unsigned char>(0x80 | (unit & 0x3F));
 }
 
+// The three bytes of unit_to_utf8 in the low three bytes of a word, first
+// byte at the lowest address when stored in the machine's order; the fourth
+// byte is zero. Lets a converter write 4 bytes and advance 3.
+inline std::uint32_t unit_to_utf8_word(std::uint32_t unit) {
+    const std::uint32_t b0 = 0xE0u | (unit >> 12);
+    const std::uint32_t b1 = 0x80u | ((unit >> 6) & 0x3Fu);
+    const std::uint32_t b2 = 0x80u | (unit & 0x3Fu);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    return b0 << 24 | b1 << 16 | b2 << 8;
+#else
+    return b0 | b1 << 8 | b2 << 16;
+#endif
+}
+
 // Inverse of unit_to_utf8; the marker bits are not examined.
 inline std::uint16_t utf8_to_unit(unsigned char b0, unsigned char b1, unsigned char b2) {
     return static_cast<std::uint16_t>(((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));

@@ -1,46 +1,99 @@
+// The library's UTF-8 to GBK text.
+//
+// Ratios: ASCII 1 to 1, a three-byte sequence 3 to 2 or 3 to 1 (a character
+// the code page writes in one byte). The output never gets ahead of the
+// input, and from any point on the rest of the input yields at least a third
+// of its size. So:
+// - a character is stored as a 2-byte word and the output advances by 1 or 2:
+//   a second byte not kept is overwritten by the next character or the
+//   terminator, and lies inside the room of length + 1 bytes;
+// - 16 input bytes are copied whole, even if only a prefix is ASCII, while at
+//   least 48 remain: the rest then writes at least 16 more bytes, so every
+//   copied byte past the prefix is overwritten before the terminator. Closer
+//   to the end the loop writes exact bytes.
+// Nothing is written past the terminator.
+#include <cstddef>
 #include <cstring>
 
+#include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
+#include "codec/unaligned.h"
 
 namespace vantrel {
 namespace codec {
+namespace {
+
+// Stores the code page bytes of `unit` as a 2-byte word; returns how many of
+// them count (1 or 2).
+inline unsigned put_unit(unsigned char* o, std::uint32_t unit) {
+    const std::uint16_t code = platform::cp936_encode(static_cast<std::uint16_t>(unit));
+    const bool two = code > 0xFF;
+    // Lead byte first in memory; a one-byte result is followed by a zero.
+    const std::uint16_t swapped = static_cast<std::uint16_t>(code << 8 | code >> 8);
+    const std::uint16_t first_low = two ? swapped : code;
+    store_u16(o, kLittleEndian ? first_low
+                               : static_cast<std::uint16_t>(first_low << 8 | first_low >> 8));
+    return 1u + two;
+}
+
+// The unit of the sequence whose three bytes are the low bytes of the
+// little-endian word `w`.
+inline std::uint32_t word_to_unit(std::uint32_t w) {
+    return (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w >> 16 & 0x3Fu);
+}
+
+// kTerminated: the byte at `end` is the text's terminator and nothing after
+// it may be read; a sequence cut short takes zero for its missing third byte.
+// Otherwise up to two bytes past the count are read, as documented.
+template <bool kTerminated>
+void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length) {
+    const unsigned char* p = in;
+    const unsigned char* const end = in + length;
+    unsigned char* o = out;
+
+    while (end - p >= 48) {
+        const unsigned ascii = ascii_prefix16(p);
+        copy16(o, p);
+        p += ascii;
+        o += ascii;
+        if (ascii == 16) continue;
+        do {
+            std::uint32_t w = load_u32(p);
+            if (!kLittleEndian) w = __builtin_bswap32(w);
+            o += put_unit(o, word_to_unit(w));
+            p += 3;
+        } while (*p >= 0x80 && end - p >= 48);
+    }
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *o++ = c;
+            ++p;
+            continue;
+        }
+        // p[1] is inside the count, or the terminator, or the documented
+        // over-read.
+        const unsigned char b2 = (kTerminated && end - p < 2) ? 0 : p[2];
+        o += put_unit(o, utf8_to_unit(c, p[1], b2));
+        p += 3;
+    }
+    *o = 0;
+}
+
+}  // namespace
 
 void utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
-    int i = 0;
-    int j = 0;
-    while (j < length) {
-        const unsigned char c = in[j];
-        if (c < 0x80) {
-            out[i++] = c;
-            ++j;
-        } else {
-            i += unit_to_gbk(out + i, utf8_to_unit(c, in[j + 1], in[j + 2]));
-            j += 3;
-        }
+    if (length <= 0) {
+        out[0] = 0;
+        return;
     }
-    out[i] = 0;
+    convert<false>(out, in, length);
 }
 
 void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
     const std::size_t size = std::strlen(reinterpret_cast<const char*>(in));
-    const int length = static_cast<int>(size);
-    int i = 0;
-    int j = 0;
-    while (j < length) {
-        const unsigned char c = in[j];
-        if (c < 0x80) {
-            out[i++] = c;
-            ++j;
-        } else {
-            // in[j + 1] is at most the terminator; a third byte beyond the
-            // terminator is not read and counts as zero.
-            const unsigned char b2 = j + 2 <= length ? in[j + 2] : 0;
-            i += unit_to_gbk(out + i, utf8_to_unit(c, in[j + 1], b2));
-            j += 3;
-        }
-    }
-    out[i] = 0;
+    convert<true>(out, in, static_cast<std::ptrdiff_t>(size));
 }
 
 }  // namespace codec

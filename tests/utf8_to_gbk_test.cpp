@@ -1,0 +1,217 @@
+// UTF_8ToGB2312 / UTF_8ToGBK: fixed cases with exact read and write limits,
+// and a differential run against the plain per-character composition of the
+// exported single-character codecs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Vantrel.h"
+#include "guard_page.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using vantrel_test::GuardedBuffer;
+
+constexpr unsigned char kUntouched = 0xAA;
+
+// Room: length + 1, and length + 2 when a sequence starts at the last counted
+// byte; 1 for a length of 0 or less.
+std::size_t room(int length, bool at_last) {
+    if (length <= 0) return 1;
+    return static_cast<std::size_t>(length) + (at_last ? 2 : 1);
+}
+
+bool sequence_at_last_byte(std::string_view in, int length) {
+    int j = 0;
+    while (j < length - 1) j += static_cast<unsigned char>(in[j]) < 0x80 ? 1 : 3;
+    return j == length - 1 && static_cast<unsigned char>(in[j]) >= 0x80;
+}
+
+// The conversion the exports must match: each three-byte sequence through
+// UTF_8ToUnicode and UnicodeToGB2312, keeping exactly the bytes the code page
+// gives (one for ASCII, 0x80, 0xFF and the default character, else two).
+// `third(j)` supplies the byte at j + 2 of a sequence starting at j.
+template <typename Third>
+void reference(unsigned char* out, const unsigned char* in, int length, Third third) {
+    int i = 0;
+    for (int j = 0; j < length;) {
+        if (in[j] < 0x80) {
+            out[i++] = in[j++];
+            continue;
+        }
+        char seq[3] = {static_cast<char>(in[j]), static_cast<char>(in[j + 1]),
+                       static_cast<char>(third(j))};
+        unsigned short unit = 0;
+        UTF_8ToUnicode(&unit, seq);
+        char bytes[2] = {0, 0};
+        UnicodeToGB2312(bytes, unit);
+        const unsigned char lead = static_cast<unsigned char>(bytes[0]);
+        const int n = lead >= 0x81 && lead <= 0xFE ? 2 : 1;
+        std::memcpy(out + i, bytes, static_cast<std::size_t>(n));
+        i += n;
+        j += 3;
+    }
+    out[i] = 0;
+}
+
+struct Case {
+    const char* what;
+    std::string_view in;  // every byte the call may read
+    int length;
+    std::string_view out;  // expected output up to and with the terminator
+};
+
+constexpr Case kCases[] = {
+    {"ASCII and a character", "\x41\xE4\xB8\xAD"sv, 4, "\x41\xD6\xD0\0"sv},
+    {"three-byte form below U+0800", "\xE0\x83\xA9"sv, 3, "\xA8\xA6\0"sv},
+    {"inner zero byte is copied", "A\0B"sv, 3, "A\0B\0"sv},
+    {"two-byte form is read as three bytes", "\xC3\xA9\x41"sv, 3, "\x3F\0"sv},
+    {"sequence at the last counted byte", "\x41\xE4\xB8\xAD"sv, 2, "\x41\xD6\xD0\0"sv},
+    {"sequence at the last but one byte", "\x41\xE4\xB8\xAD"sv, 3, "\x41\xD6\xD0\0"sv},
+    {"overlong ASCII writes one byte", "\xE0\x81\x81"sv, 3, "\x41\0"sv},
+    {"no stale second byte",
+     "\xE4\xB8\xAD\xE0\x81\x81\xE4\xB8\xAD\xEF\xBF\xBF\x42"sv, 13, "\xD6\xD0\x41\xD6\xD0\x3F\x42\0"sv},
+    {"0x80 and 0xFF are one byte", "\xE2\x82\xAC\xEF\xA3\xB5"sv, 6, "\x80\xFF\0"sv},
+    {"unrepresentable unit", "\xE0\x82\xA6"sv, 3, "\x3F\0"sv},
+    {"length 0", ""sv, 0, "\0"sv},
+    {"negative length", ""sv, -5, "\0"sv},
+};
+
+TEST(Utf8ToGbk, CountedCasesWithinExactLimits) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        GuardedBuffer in(c.in.size());
+        in.assign(c.in.data(), c.in.size());
+        GuardedBuffer out(room(c.length, sequence_at_last_byte(c.in, c.length)));
+        out.fill(kUntouched);
+        EXPECT_EQ(UTF_8ToGB2312(out.chars(), in.chars(), c.length), 0);
+        std::string expected(c.out);
+        expected.resize(out.size(), static_cast<char>(kUntouched));
+        EXPECT_EQ(std::string(out.chars(), out.size()), expected);
+    }
+}
+
+struct TerminatedCase {
+    const char* what;
+    std::string_view in;  // the text with its terminator: nothing after it is readable
+    std::string_view out;
+};
+
+constexpr TerminatedCase kTerminatedCases[] = {
+    {"ASCII and a character", "\x41\xE4\xB8\xAD\0"sv, "\x41\xD6\xD0\0"sv},
+    {"terminator as the third byte", "\xE4\xB8\0"sv, "\xD2\xBB\0"sv},
+    {"terminator as the second byte", "\x41\xE4\0"sv, "\x41\x3F\0"sv},
+    {"empty text", "\0"sv, "\0"sv},
+};
+
+TEST(Utf8ToGbk, TerminatedCasesNeverReadPastTheTerminator) {
+    for (const TerminatedCase& c : kTerminatedCases) {
+        SCOPED_TRACE(c.what);
+        GuardedBuffer in(c.in.size());
+        in.assign(c.in.data(), c.in.size());
+        GuardedBuffer out(c.in.size() - 1 + 2);
+        out.fill(kUntouched);
+        EXPECT_EQ(UTF_8ToGBK(in.chars(), out.chars()), 0);
+        std::string expected(c.out);
+        expected.resize(out.size(), static_cast<char>(kUntouched));
+        EXPECT_EQ(std::string(out.chars(), out.size()), expected);
+    }
+}
+
+// Random mixes of ASCII runs (long enough for the 16-byte path), three-byte
+// forms of any unit, stray bytes of 0x80 and above, and (for counted texts)
+// zero bytes. No zero bytes when `terminated`.
+std::vector<unsigned char> random_text(std::mt19937& rng, bool terminated) {
+    std::vector<unsigned char> text;
+    const int pieces = std::uniform_int_distribution<int>(0, 12)(rng);
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+        const int n = std::uniform_int_distribution<int>(0, 40)(rng);
+        for (int k = 0; k < n; ++k) {
+            if (kind == 0) {
+                text.push_back(static_cast<unsigned char>(rng() % 0x80));
+            } else if (kind == 1 || kind == 2) {
+                // kind 1: CJK units; kind 2: any unit.
+                const unsigned unit = kind == 1 ? 0x4E00 + rng() % 0x5200 : rng() % 0x10000;
+                text.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
+                text.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
+                text.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
+            } else {
+                text.push_back(static_cast<unsigned char>(0x80 | rng()));
+            }
+            if (terminated && text.back() == 0) text.back() = 'z';
+        }
+    }
+    return text;
+}
+
+void expect_counted_same_as_reference(const std::vector<unsigned char>& text, int length) {
+    // Readable: the count plus two bytes, the most the call may read.
+    GuardedBuffer in(static_cast<std::size_t>(length) + 2);
+    in.assign(text.data(), static_cast<std::size_t>(length));
+    in.data()[length] = 0xB8;
+    in.data()[length + 1] = 0xAD;
+    const std::size_t size = room(length, true);
+    std::vector<unsigned char> want(size, kUntouched);
+    reference(want.data(), in.data(), length, [&](int j) { return in.data()[j + 2]; });
+
+    GuardedBuffer out(size);
+    out.fill(kUntouched);
+    ASSERT_EQ(UTF_8ToGB2312(out.chars(), in.chars(), length), 0);
+    ASSERT_EQ(std::memcmp(out.data(), want.data(), size), 0);
+}
+
+TEST(Utf8ToGbk, CountedMatchesPerCharacterComposition) {
+    std::mt19937 rng(936);
+    for (int round = 0; round < 3000; ++round) {
+        const std::vector<unsigned char> text = random_text(rng, false);
+        SCOPED_TRACE(round);
+        expect_counted_same_as_reference(text, static_cast<int>(text.size()));
+        const int cut = std::uniform_int_distribution<int>(0, static_cast<int>(text.size()))(rng);
+        expect_counted_same_as_reference(text, cut);
+    }
+}
+
+TEST(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
+    std::mt19937 rng(2312);
+    for (int round = 0; round < 3000; ++round) {
+        const std::vector<unsigned char> text = random_text(rng, true);
+        SCOPED_TRACE(round);
+        const int length = static_cast<int>(text.size());
+        GuardedBuffer in(text.size() + 1);
+        in.assign(text.data(), text.size());
+        in.data()[length] = 0;
+        std::vector<unsigned char> want(text.size() + 2, kUntouched);
+        reference(want.data(), in.data(), length,
+                  [&](int j) { return j + 2 <= length ? in.data()[j + 2] : 0; });
+
+        GuardedBuffer out(text.size() + 2);
+        out.fill(kUntouched);
+        ASSERT_EQ(UTF_8ToGBK(in.chars(), out.chars()), 0);
+        ASSERT_EQ(std::memcmp(out.data(), want.data(), want.size()), 0);
+    }
+}
+
+// The three-byte form of every unit, behind every ASCII prefix length from
+// 0 to 16.
+TEST(Utf8ToGbk, EveryUnitAtEveryAlignment) {
+    std::vector<unsigned char> forms;
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+        forms.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
+        forms.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
+        forms.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
+    }
+    for (int prefix = 0; prefix <= 16; ++prefix) {
+        SCOPED_TRACE(prefix);
+        std::vector<unsigned char> text(static_cast<std::size_t>(prefix), 'x');
+        text.insert(text.end(), forms.begin(), forms.end());
+        expect_counted_same_as_reference(text, static_cast<int>(text.size()));
+    }
+}
+
+}  // namespace
