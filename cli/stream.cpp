@@ -1,0 +1,49 @@
+#include "stream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "fd_io.h"
+
+namespace vantrel {
+namespace cli {
+
+bool convert_stream(const ChunkConverter& converter, const StreamEnds& ends, std::size_t chunk_size,
+                    std::string& error) {
+    // [carried bytes][one read of up to chunk_size][padding]
+    std::vector<unsigned char> buffer(kMaxCarry + chunk_size + kPadding);
+    std::vector<unsigned char> out;
+    std::size_t carried = 0;
+    for (;;) {
+        const long got = read_some(ends.input_fd, buffer.data() + carried, chunk_size);
+        if (got < 0) {
+            error = ends.input_name + ": " + std::strerror(errno);
+            return false;
+        }
+        const bool at_end = got == 0;
+        const std::size_t size = carried + static_cast<std::size_t>(got);
+        std::size_t take = size;
+        if (at_end) {
+            std::memset(buffer.data() + size, 0, kPadding);
+        } else {
+            take = converter.complete_prefix(buffer.data(), size);
+        }
+        if (take > 0) {
+            if (!converter.convert(buffer.data(), take, out)) {
+                error = ends.input_name + ": the library could not convert the text";
+                return false;
+            }
+            if (!write_all(ends.output_fd, out.data(), out.size())) {
+                error = ends.output_name + ": " + std::strerror(errno);
+                return false;
+            }
+        }
+        if (at_end) return true;
+        carried = size - take;
+        std::memmove(buffer.data(), buffer.data() + take, carried);
+    }
+}
+
+}  // namespace cli
+}  // namespace vantrel
