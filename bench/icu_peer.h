@@ -1,0 +1,36 @@
+// ICU as a peer: converters opened once for the whole run. GBK <-> UTF-8
+// goes through ucnv_convertEx with a caller-owned pivot, GBK -> UTF-16
+// through ucnv_toUChars.
+#ifndef VANTREL_BENCH_ICU_PEER_H
+#define VANTREL_BENCH_ICU_PEER_H
+
+#include <unicode/ucnv.h>
+
+#include <cstddef>
+
+namespace bench {
+
+class IcuPeer {
+public:
+    IcuPeer();  // throws std::runtime_error
+    ~IcuPeer();
+    IcuPeer(const IcuPeer&) = delete;
+    IcuPeer& operator=(const IcuPeer&) = delete;
+
+    // Each returns the bytes written, or (size_t)-1 on an ICU error.
+    size_t gbk_to_utf8(char* out, size_t room, const char* in, size_t n);
+    size_t utf8_to_gbk(char* out, size_t room, const char* in, size_t n);
+    size_t gbk_to_utf16(char* out, size_t room, const char* in, size_t n);
+
+private:
+    size_t convert(UConverter* to, UConverter* from, char* out, size_t room, const char* in,
+                   size_t n);
+
+    UConverter* gbk_ = nullptr;
+    UConverter* utf8_ = nullptr;
+    UChar pivot_[1024];
+};
+
+}  // namespace bench
+
+#endif  // VANTREL_BENCH_ICU_PEER_H

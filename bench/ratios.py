@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Prints the results of vantrel_bench (Google Benchmark JSON) and of
+encoding_rs_bench (tab-separated) as one Markdown table: per case and text,
+each contender's MB/s of input (nanoseconds per call for the short text) and
+the library's ratio to the fastest peer.
+
+Peers are iconv, ICU, encoding_rs and OpenCC; the plain table loop is shown
+for scale but is no peer. With repetitions, the median repetition counts.
+
+Usage: ratios.py vantrel_bench.json encoding_rs_bench.tsv
+"""
+import json
+import sys
+
+OURS = "vantrel"
+PEERS = ["iconv", "icu", "encoding_rs", "opencc"]
+COLUMNS = [OURS] + PEERS + ["table_loop"]
+CASES = ["gbk_to_utf8", "utf8_to_gbk", "gbk_to_utf16", "s2t", "t2s"]
+TEXTS = ["han", "mixed", "short"]
+
+
+def read_google_benchmark(path):
+    """{(case, text, contender): (bytes per second, ns per call) or error text}"""
+    with open(path, encoding="utf-8") as f:
+        runs = json.load(f)["benchmarks"]
+    repeated = any(r.get("run_type") == "aggregate" for r in runs)
+    results = {}
+    for r in runs:
+        key = tuple(r.get("run_name", r["name"]).split("/")[:3])
+        if r.get("error_occurred"):
+            results[key] = r.get("error_message", "error")
+            continue
+        if repeated and r.get("aggregate_name") != "median":
+            continue
+        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r.get("time_unit", "ns")]
+        results[key] = (r["bytes_per_second"], r["real_time"] * scale)
+    return results
+
+
+def read_tsv(path):
+    results = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            name, rate, ns = line.rstrip("\n").split("\t")
+            key = tuple(name.split("/")[:3])
+            results[key] = "error" if rate == "error" else (float(rate), float(ns))
+    return results
+
+
+def cell(value, short):
+    if value is None:
+        return ""
+    if isinstance(value, str):
+        return "wrong output" if value.startswith("wrong output") else value
+    rate, ns = value
+    return f"{ns:.0f} ns" if short else f"{rate / 1e6:.0f}"
+
+
+def main():
+    results = read_google_benchmark(sys.argv[1])
+    results.update(read_tsv(sys.argv[2]))
+    print("MB/s of input (ns per call for the short text); ratio = "
+          f"{OURS} / fastest peer ({', '.join(PEERS)})\n")
+    print("| case | text | " + " | ".join(COLUMNS) + " | fastest peer | ratio |")
+    print("|---|---|" + "---:|" * len(COLUMNS) + "---|---:|")
+    for case in CASES:
+        for text in TEXTS:
+            row = {c: results.get((case, text, c)) for c in COLUMNS}
+            if all(v is None for v in row.values()):
+                continue
+            short = text == "short"
+            timed = {c: v for c, v in row.items() if isinstance(v, tuple)}
+            peers = [c for c in PEERS if c in timed]
+            best = max(peers, key=lambda c: timed[c][0]) if peers else None
+            ratio = ""
+            if best and OURS in timed:
+                ratio = f"{timed[OURS][0] / timed[best][0]:.2f}x"
+            cells = " | ".join(cell(row[c], short) for c in COLUMNS)
+            print(f"| {case} | {text} | {cells} | {best or ''} | {ratio} |")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the benchmark (vantrel_bench: the library, iconv, ICU, OpenCC and a
+# plain table loop in one process) and the encoding_rs timer, prepares the
+# texts from Debian's packages, runs both and prints a table of MB/s and
+# ratios per case.
+# Usage: bench/run.sh [--smoke]
+#   --smoke  a few seconds' run that shows everything builds, checks and runs
+# Environment: BUILD_DIR (default build-bench).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+smoke=0
+[ "${1:-}" = --smoke ] && smoke=1
+
+scripts/prereqs.sh cmake make g++ pkg-config python3 perl libbenchmark-dev libicu-dev \
+  libopencc-dev opencc fortunes-zh vim-runtime gnupg librust-encoding-rs-dev
+cargo=$(command -v cargo || true)
+[ -z "$cargo" ] && [ -x "$HOME/.cargo/bin/cargo" ] && cargo=$HOME/.cargo/bin/cargo
+if [ -z "$cargo" ]; then
+  scripts/prereqs.sh cargo
+  cargo=/usr/bin/cargo
+fi
+
+build=${BUILD_DIR:-build-bench}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+data=$build/bench-data
+mkdir -p "$data"
+
+# The texts. Characters below U+0800 other than ASCII are dropped, so that
+# standard UTF-8 is also the library's three-byte form; characters outside
+# GBK are dropped by iconv -c (which then exits with 1).
+to_gbk() { perl -CSD -pe 's/[\x{80}-\x{7FF}]//g' | { iconv -c -f UTF-8 -t CP936 || [ $? -eq 1 ]; }; }
+prepare() {  # name source...
+  local name=$1
+  shift
+  perl -pe 's/\e\[[0-9;]*m//g' "$@" | to_gbk >"$data/$name.gbk"
+  iconv -f CP936 -t UTF-8 "$data/$name.gbk" >"$data/$name.utf8"
+  opencc -c s2t.json -i "$data/$name.utf8" -o "$data/$name.s2t.utf8"
+  to_gbk <"$data/$name.s2t.utf8" >"$data/$name.trad.gbk"
+  iconv -f CP936 -t UTF-8 "$data/$name.trad.gbk" >"$data/$name.trad.utf8"
+  opencc -c t2s.json -i "$data/$name.trad.utf8" -o "$data/$name.t2s.utf8"
+}
+fortunes=/usr/share/games/fortunes
+prepare han "$fortunes/tang300.u8" "$fortunes/song100.u8"
+prepare mixed /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8 /usr/share/gnupg/help.zh_CN.txt
+printf 'Hello, 世界! GBK 文本 ok' | to_gbk >"$data/short.gbk"   # 24 bytes
+iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON \
+  -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" -j2 --target vantrel_bench
+(cd bench/encoding_rs && CARGO_TARGET_DIR="$build/encoding_rs" "$cargo" build --release -q)
+
+if [ $smoke -eq 1 ]; then
+  flags=(--quick --benchmark_min_time=0.01)
+  rs_flags=(--quick --min-time=0.01)
+else
+  flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3)
+  rs_flags=(--min-time=0.5 --repetitions=3)
+fi
+"$build/bench/vantrel_bench" --data="$data" "${flags[@]}" \
+  --benchmark_out="$build/vantrel_bench.json" --benchmark_out_format=json
+"$build/encoding_rs/release/encoding_rs_bench" --data="$data" "${rs_flags[@]}" \
+  >"$build/encoding_rs_bench.tsv"
+python3 bench/ratios.py "$build/vantrel_bench.json" "$build/encoding_rs_bench.tsv"
