@@ -45,7 +45,9 @@ public:
 
     void fill(unsigned char value) { std::memset(data_, value, size_); }
     // Copies `n` bytes (at most size()) to the start of the buffer.
-    void assign(const void* bytes, std::size_t n) { std::memcpy(data_, bytes, n); }
+    void assign(const void* bytes, std::size_t n) {
+        if (n != 0) std::memcpy(data_, bytes, n);
+    }
 
 private:
     std::size_t size_;
