@@ -5,7 +5,8 @@ each contender's MB/s of input (nanoseconds per call for the short text) and
 the library's ratio to the fastest peer.
 
 Peers are iconv, ICU, encoding_rs and OpenCC; the plain table loop is shown
-for scale but is no peer. With repetitions, the median repetition counts.
+for scale but is no peer. Times are CPU time of the timing thread. With
+repetitions, the median repetition counts.
 
 Usage: ratios.py vantrel_bench.json encoding_rs_bench.tsv
 """
@@ -33,7 +34,7 @@ def read_google_benchmark(path):
         if repeated and r.get("aggregate_name") != "median":
             continue
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r.get("time_unit", "ns")]
-        results[key] = (r["bytes_per_second"], r["real_time"] * scale)
+        results[key] = (r["bytes_per_second"], r["cpu_time"] * scale)
     return results
 
 

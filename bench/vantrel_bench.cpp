@@ -128,12 +128,18 @@ double agreement(const std::string& source, const std::string& ours, const std::
 // Below this a mapping is taken for a wrong answer.
 constexpr double kMinAgreement = 0.80;
 
+// What a mapping contender's check finds: an empty error when the result is
+// right, and the agreement with OpenCC where it was measured.
+struct Verdict {
+    std::string error;
+    double agreement = -1;
+};
+
 // A mapping contender: map(work, n) rewrites the fresh copy of the input at
-// work (terminated, n bytes) and returns a view of the result. check(result)
-// returns an empty string when the result is right, else the reason. Every
-// contender copies a fresh input each round. Bytes are counted in the GBK
-// form of the text for every contender, OpenCC included, so MB/s compare
-// the same text.
+// work (terminated, n bytes) and returns a view of the result; check(result)
+// gives the verdict. Every contender copies a fresh input each round. Bytes
+// are counted in the GBK form of the text for every contender, OpenCC
+// included, so MB/s compare the same text.
 template <class Map, class Check>
 void add_mapping(const std::string& name, const std::string& input, size_t gbk_bytes, Map map,
                  Check check) {
@@ -141,9 +147,9 @@ void add_mapping(const std::string& name, const std::string& input, size_t gbk_b
         name.c_str(), [&input, gbk_bytes, map, check](benchmark::State& state) {
             std::vector<char> work(input.size() + 1);
             std::memcpy(work.data(), input.c_str(), input.size() + 1);
-            const std::string error = check(std::string(map(work.data(), input.size())));
-            if (!error.empty()) {
-                state.SkipWithError(error.c_str());
+            const Verdict verdict = check(std::string(map(work.data(), input.size())));
+            if (!verdict.error.empty()) {
+                state.SkipWithError(verdict.error.c_str());
                 return;
             }
             for (auto _ : state) {
@@ -152,6 +158,7 @@ void add_mapping(const std::string& name, const std::string& input, size_t gbk_b
                 benchmark::ClobberMemory();
             }
             state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gbk_bytes));
+            if (verdict.agreement >= 0) state.counters["agree_%"] = 100 * verdict.agreement;
         });
 }
 
@@ -227,13 +234,17 @@ void add_mappings(Peers& p, const Corpus& c) {
         const std::string& source = d.utf8;
         const std::string& expected = d.opencc_expected;
         // A GBK mapping is right when it agrees with OpenCC on most characters.
-        auto gbk_check = [&p, &source, &expected](const std::string& out) -> std::string {
-            const double a = agreement(source, p.gbk_to_utf8(out), expected);
-            if (a >= kMinAgreement) return std::string();
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "wrong output: agrees with OpenCC on %.1f%% of changed characters",
-                          100 * a);
-            return buf;
+        auto gbk_check = [&p, &source, &expected](const std::string& out) {
+            Verdict v;
+            v.agreement = agreement(source, p.gbk_to_utf8(out), expected);
+            if (v.agreement < kMinAgreement) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf,
+                              "wrong output: agrees with OpenCC on %.1f%% of changed characters",
+                              100 * v.agreement);
+                v.error = buf;
+            }
+            return v;
         };
         auto vantrel = d.vantrel;
         add_mapping(prefix + "vantrel", d.gbk, gbk_bytes,
@@ -257,7 +268,9 @@ void add_mappings(Peers& p, const Corpus& c) {
                         return k == kFailed ? std::string_view() : std::string_view(out->data(), k);
                     },
                     [&expected](const std::string& got) {
-                        return got == expected ? std::string() : first_difference(got, expected);
+                        Verdict v;
+                        if (got != expected) v.error = first_difference(got, expected);
+                        return v;
                     });
     }
 }

@@ -1,14 +1,34 @@
 //! Times encoding_rs's GBK conversions on the texts that bench/run.sh
 //! prepares, the same texts and cases as vantrel_bench, and prints one line
 //! per benchmark: name, input bytes per second, nanoseconds per call
-//! (tab-separated). Each output is checked once before it is timed; a wrong
+//! (tab-separated). Times are the thread's CPU time, as Google Benchmark
+//! counts them, so that other work on a shared machine does not count. Each output is checked once before it is timed; a wrong
 //! one is printed as "error" and not timed.
 //!
 //! Usage: encoding_rs_bench --data=DIR [--min-time=SECONDS]
 //!        [--repetitions=N] [--quick]
 
 use encoding_rs::{DecoderResult, EncoderResult, GBK};
-use std::time::Instant;
+
+#[repr(C)]
+struct Timespec {
+    tv_sec: i64,
+    tv_nsec: i64,
+}
+
+extern "C" {
+    fn clock_gettime(clock: i32, ts: *mut Timespec) -> i32;
+}
+
+const CLOCK_THREAD_CPUTIME_ID: i32 = 3;
+
+/// CPU seconds used by this thread so far.
+fn cpu_seconds() -> f64 {
+    let mut ts = Timespec { tv_sec: 0, tv_nsec: 0 };
+    // Cannot fail for this clock on Linux.
+    unsafe { clock_gettime(CLOCK_THREAD_CPUTIME_ID, &mut ts) };
+    ts.tv_sec as f64 + ts.tv_nsec as f64 * 1e-9
+}
 
 struct Options {
     data: String,
@@ -83,11 +103,11 @@ fn time(name: &str, bytes: usize, o: &Options, fixed: Option<u64>, mut call: imp
         let mut iterations: u64 = 1;
         loop {
             let n = fixed.unwrap_or(iterations);
-            let start = Instant::now();
+            let start = cpu_seconds();
             for _ in 0..n {
                 sink = sink.wrapping_add(call());
             }
-            let elapsed = start.elapsed().as_secs_f64();
+            let elapsed = cpu_seconds() - start;
             if fixed.is_some() || elapsed >= o.min_time {
                 per_call.push(elapsed / n as f64);
                 break;
