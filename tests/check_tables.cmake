@@ -1,12 +1,15 @@
-# Regenerates the code page 936 tables into a scratch folder and compares
-# them with the committed ones.
+# Regenerates the code page 936 tables and the simplified <-> traditional
+# tables into a scratch folder and compares them with the committed ones.
 file(REMOVE_RECURSE ${WORK_DIR})
-execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/tools/gen_cp936_tables.py ${WORK_DIR}
-  RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "table generator failed")
-endif()
-foreach(name cp936_decode.inc cp936_encode.inc)
+foreach(generator gen_cp936_tables.py gen_script_tables.py)
+  execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/tools/${generator} ${WORK_DIR}
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "table generator ${generator} failed")
+  endif()
+endforeach()
+foreach(name cp936_decode.inc cp936_encode.inc
+    script_to_traditional.inc script_to_simplified.inc)
   file(READ ${WORK_DIR}/${name} fresh)
   file(READ ${SOURCE_DIR}/src/platform/generated/${name} committed)
   if(NOT fresh STREQUAL committed)
