@@ -8,6 +8,8 @@ Peers are iconv, ICU, encoding_rs and OpenCC; the plain table loop is shown
 for scale but is no peer. Times are CPU time of the timing thread. With
 repetitions, the median repetition counts.
 
+Exits with 1 when a contender gave a wrong answer (it is then not timed).
+
 Usage: ratios.py vantrel_bench.json encoding_rs_bench.tsv
 """
 import json
@@ -78,6 +80,10 @@ def main():
                 ratio = f"{timed[OURS][0] / timed[best][0]:.2f}x"
             cells = " | ".join(cell(row[c], short) for c in COLUMNS)
             print(f"| {case} | {text} | {cells} | {best or ''} | {ratio} |")
+    errors = sorted("/".join(k) + ": " + v for k, v in results.items() if isinstance(v, str))
+    if errors:
+        print("\nnot timed:\n  " + "\n  ".join(errors), file=sys.stderr)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

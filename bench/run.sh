@@ -5,7 +5,8 @@
 # ratios per case.
 # Usage: bench/run.sh [--smoke]
 #   --smoke  a few seconds' run that shows everything builds, checks and runs
-# Environment: BUILD_DIR (default build-bench).
+# Environment: BUILD_DIR (default build-bench), CARGO (default: cargo on the
+# PATH or in ~/.cargo/bin, else Debian's, installed when missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 smoke=0
@@ -13,7 +14,7 @@ smoke=0
 
 scripts/prereqs.sh cmake make g++ pkg-config python3 perl libbenchmark-dev libicu-dev \
   libopencc-dev opencc fortunes-zh vim-runtime gnupg librust-encoding-rs-dev
-cargo=$(command -v cargo || true)
+cargo=${CARGO:-$(command -v cargo || true)}
 [ -z "$cargo" ] && [ -x "$HOME/.cargo/bin/cargo" ] && cargo=$HOME/.cargo/bin/cargo
 if [ -z "$cargo" ]; then
   scripts/prereqs.sh cargo
@@ -49,7 +50,11 @@ iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON \
   -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j2 --target vantrel_bench
-(cd bench/encoding_rs && CARGO_TARGET_DIR="$build/encoding_rs" "$cargo" build --release -q)
+# Built from a copy, so that the Cargo.lock of whichever cargo ran last (its
+# format differs between versions) stays out of the source tree.
+rm -rf "$build/encoding_rs_src"
+cp -r bench/encoding_rs "$build/encoding_rs_src"
+(cd "$build/encoding_rs_src" && CARGO_TARGET_DIR="$build/encoding_rs" "$cargo" build --release -q)
 
 if [ $smoke -eq 1 ]; then
   flags=(--quick --benchmark_min_time=0.01)
