@@ -15,7 +15,7 @@ smoke=0
 scripts/prereqs.sh cmake make g++ pkg-config python3 perl libbenchmark-dev libicu-dev \
   libopencc-dev opencc fortunes-zh vim-runtime gnupg librust-encoding-rs-dev
 cargo=${CARGO:-$(command -v cargo || true)}
-[ -z "$cargo" ] && [ -x "$HOME/.cargo/bin/cargo" ] && cargo=$HOME/.cargo/bin/cargo
+[ -z "$cargo" ] && [ -x "${HOME:-}/.cargo/bin/cargo" ] && cargo=$HOME/.cargo/bin/cargo
 if [ -z "$cargo" ]; then
   scripts/prereqs.sh cargo
   cargo=/usr/bin/cargo
