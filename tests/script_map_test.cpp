@@ -60,6 +60,13 @@ constexpr MapCase kMapCases[] = {
     {"lead alone", GBKToGB2321, "\x87", "\x87"},
     // 垂 B4 B9 then 鶤 FA 41: the bytes B9 FA in between are no character.
     {"trail that looks like a lead", GB2312ToGBK, "\xB4\xB9\xFA\x41", "\xB4\xB9\xFA\x41"},
+    // The same inside runs of characters long enough to be taken in words.
+    {"bad trails among characters", GB2312ToGBK,
+     "\xB9\xFA\xB9\x7F\xB9\xFA\xB9\xFF\xB9\xFA\xB9" "0\xB9\xFA\xB9\xFA",
+     "\x87\xF8\xB9\x7F\x87\xF8\xB9\xFF\x87\xF8\xB9" "0\x87\xF8\x87\xF8"},
+    {"0x80 and 0xFF among characters", GBKToGB2321,
+     "\x87\xF8\x87\xF8\x80\x87\xF8\x87\xF8\x87\xF8\xFF\x87\xF8\x87\xF8\x87\xF8",
+     "\xB9\xFA\xB9\xFA\x80\xB9\xFA\xB9\xFA\xB9\xFA\xFF\xB9\xFA\xB9\xFA\xB9\xFA"},
     // ASCII runs of 7, 8 and 9 bytes and longer, with a character at every
     // offset of the word the ASCII skip reads.
     {"ascii run 7", GB2312ToGBK, "abcdefg\xB9\xFA", "abcdefg\x87\xF8"},

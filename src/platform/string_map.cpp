@@ -21,12 +21,43 @@ alignas(64) const std::uint16_t kToSimplified[126 * 256] = {
 #include "platform/generated/script_to_simplified.inc"
 };
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kLittleEndian = false;
+#else
+constexpr bool kLittleEndian = true;
+#endif
 
+// Eight bytes with the first one in the low bits.
 inline std::uint64_t load8(const unsigned char* p) {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
-    return word;
+    return kLittleEndian ? word : __builtin_bswap64(word);
+}
+
+inline void store8(unsigned char* p, std::uint64_t word) {
+    if (!kLittleEndian) word = __builtin_bswap64(word);
+    std::memcpy(p, &word, sizeof word);
+}
+
+// The pair (lead, trail) after mapping, as lead << 8 | trail.
+inline unsigned map_pair(const std::uint16_t* table, unsigned lead, unsigned trail) {
+    const unsigned mapped = table[(lead - 0x81) * 256 + trail];
+    return mapped != 0 ? mapped : (lead << 8 | trail);
+}
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+constexpr std::uint64_t kLaneLow = 0x00FF00FF00FF00FFull;
+
+// Whether each of the four bytes at even offsets of `word` (first byte in the
+// low bits) is a lead byte 0x81-0xFE: its high bit is set and its low seven
+// bits are neither 0x00 nor 0x7F. Every byte is worked on in a 16-bit lane,
+// so no sum carries into the next one.
+inline bool four_leads(std::uint64_t word) {
+    const std::uint64_t leads = word & kLaneLow;
+    const std::uint64_t low7 = leads & 0x007F007F007F007Full;
+    const std::uint64_t ok =
+        leads & (low7 + 0x007F007F007F007Full) & ~(low7 + 0x0001000100010001ull);
+    return (ok & 0x0080008000800080ull) == 0x0080008000800080ull;
 }
 
 // Copies text[0, n) to out with every double-byte character replaced by its
@@ -38,49 +69,61 @@ inline std::uint64_t load8(const unsigned char* p) {
 // character the walk is where it would be after taking the lead alone.
 void map_pairs(const std::uint16_t* table, const unsigned char* text, std::size_t n,
                unsigned char* out) {
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned lead = text[i];
-        if (lead < 0x80) {
+    const unsigned char* p = text;
+    const unsigned char* const end = text + n;
+    unsigned char* q = out;
+    while (end - p >= 2) {
+        if (*p < 0x80) {
             // ASCII run, eight bytes at a time. A word is stored whole even
             // when it holds a high byte; the bytes from there on are written
             // again as the walk reaches them.
-            while (i + 8 <= n) {
-                const std::uint64_t word = load8(text + i);
-                std::memcpy(out + i, &word, sizeof word);
+            while (end - p >= 8) {
+                const std::uint64_t word = load8(p);
+                store8(q, word);
                 const std::uint64_t high = word & kHighBits;
                 if (high != 0) {
-                    i += static_cast<std::size_t>(__builtin_ctzll(high)) / 8;  // little-endian
+                    const auto skip = static_cast<std::size_t>(__builtin_ctzll(high)) / 8;
+                    p += skip;
+                    q += skip;
                     break;
                 }
-                i += 8;
+                p += 8;
+                q += 8;
             }
-            while (i < n && text[i] < 0x80) {
-                out[i] = text[i];
-                ++i;
-            }
+            while (p < end && *p < 0x80) *q++ = *p++;
             continue;
         }
-        // Double-byte run: one table lookup per character.
-        while (i + 1 < n && lead >= 0x80) {
-            if (lead == 0x80 || lead == 0xFF) {  // single-byte characters
-                out[i] = static_cast<unsigned char>(lead);
-                lead = text[++i];
-                continue;
+        // Han text: four characters per step while the bytes at even offsets
+        // are all lead bytes. The four lookups do not depend on each other.
+        while (end - p >= 8) {
+            const std::uint64_t word = load8(p);
+            if (!four_leads(word)) break;
+            std::uint64_t mapped = word;
+            for (unsigned k = 0; k < 4; ++k) {
+                const unsigned entry = table[(p[2 * k] - 0x81) * 256 + p[2 * k + 1]];
+                if (entry != 0) {  // lead, trail in memory order: lead in the low byte
+                    const std::uint64_t lane = (entry >> 8) | (entry & 0xFF) << 8;
+                    mapped = (mapped & ~(0xFFFFull << (16 * k))) | lane << (16 * k);
+                }
             }
-            const unsigned trail = text[i + 1];
-            const unsigned mapped = table[(lead - 0x81) * 256 + trail];
-            const unsigned pair = mapped != 0 ? mapped : (lead << 8 | trail);
-            out[i] = static_cast<unsigned char>(pair >> 8);
-            out[i + 1] = static_cast<unsigned char>(pair);
-            i += 2;
-            lead = i < n ? text[i] : 0;
+            store8(q, mapped);
+            p += 8;
+            q += 8;
         }
-        if (i + 1 == n && lead >= 0x80) {  // a last byte without a trail
-            out[i] = static_cast<unsigned char>(lead);
-            ++i;
+        if (end - p < 2) break;
+        const unsigned lead = *p;
+        if (lead < 0x80) continue;
+        if (lead == 0x80 || lead == 0xFF) {  // single-byte characters
+            *q++ = *p++;
+            continue;
         }
+        const unsigned pair = map_pair(table, lead, p[1]);
+        q[0] = static_cast<unsigned char>(pair >> 8);
+        q[1] = static_cast<unsigned char>(pair);
+        p += 2;
+        q += 2;
     }
+    if (p < end) *q = *p;  // a last byte: ASCII, or a lead without a trail
 }
 
 }  // namespace
@@ -93,8 +136,8 @@ std::size_t measure_script_mapping(ScriptMapping, const unsigned char*,
 std::size_t map_script(ScriptMapping mapping, const unsigned char* text, std::size_t length,
                        unsigned char* out, std::size_t out_size) noexcept {
     if (length == 0 || out_size < length) return 0;
-    map_pairs(mapping == ScriptMapping::to_traditional ? kToTraditional : kToSimplified,
-              text, length, out);
+    map_pairs(mapping == ScriptMapping::to_traditional ? kToTraditional : kToSimplified, text,
+              length, out);
     return length;
 }
 
