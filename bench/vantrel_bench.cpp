@@ -1,5 +1,5 @@
 // Times the library's exports, called through the shared library as a host
-// calls them, against glibc iconv, ICU, OpenCC and a plain table loop on the
+// calls them, against glibc iconv, ICU, OpenCC and plain table loops on the
 // same texts in one process. Every contender's output is checked once before
 // it is timed; a contender with a wrong answer is reported as an error and
 // not timed.
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "char_table_codec.h"
 #include "char_table_map.h"
 #include "corpus.h"
 #include "iconv_peer.h"
@@ -38,6 +39,7 @@ struct Peers {
     bench::IconvPeer iconv_utf8_to_gbk{"CP936", "UTF-8"};
     bench::IconvPeer iconv_gbk_to_utf16{"UTF-16LE", "CP936"};
     bench::IcuPeer icu;
+    bench::CharTableCodec table_codec;
     bench::OpenccPeer s2t{"s2t.json"};
     bench::OpenccPeer t2s{"t2s.json"};
     bench::CharTableMap table_s2t{[this](const std::string& ch) { return map_char(s2t, ch); }};
@@ -103,7 +105,7 @@ std::u32string code_points(const std::string& utf8) {
     std::u32string out;
     for (size_t i = 0; i < utf8.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(utf8[i]);
-        if ((b & 0xC0) != 0x80) out.push_back(b);
+        if ((b & 0xC0) != 0x80 || out.empty()) out.push_back(b);
         else out.back() = (out.back() << 6) | (b & 0x3F);
     }
     return out;
@@ -178,6 +180,10 @@ void add_converters(Peers& p, const Corpus& c, int64_t iterations) {
                   [&p](char* out, size_t room, char* in, size_t n) {
                       return p.icu.gbk_to_utf8(out, room, in, n);
                   });
+    add_converter(g2u + "table_loop", g, c.utf8, g2u_room, false, iterations,
+                  [&p](char* out, size_t, char* in, size_t n) {
+                      return p.table_codec.gbk_to_utf8(out, in, n);
+                  });
 
     const size_t u2g_room = c.utf8.size() + 2;
     const std::string u2g = "utf8_to_gbk/" + c.name + "/";
@@ -192,6 +198,10 @@ void add_converters(Peers& p, const Corpus& c, int64_t iterations) {
     add_converter(u2g + "icu", c.utf8, g, u2g_room, false, iterations,
                   [&p](char* out, size_t room, char* in, size_t n) {
                       return p.icu.utf8_to_gbk(out, room, in, n);
+                  });
+    add_converter(u2g + "table_loop", c.utf8, g, u2g_room, false, iterations,
+                  [&p](char* out, size_t, char* in, size_t n) {
+                      return p.table_codec.utf8_to_gbk(out, in, n);
                   });
 
     if (c.pairs.empty()) return;
@@ -209,6 +219,10 @@ void add_converters(Peers& p, const Corpus& c, int64_t iterations) {
     add_converter(g16 + "icu", c.pairs, c.pairs_utf16, g16_room, false, iterations,
                   [&p](char* out, size_t room, char* in, size_t n) {
                       return p.icu.gbk_to_utf16(out, room, in, n);
+                  });
+    add_converter(g16 + "table_loop", c.pairs, c.pairs_utf16, g16_room, false, iterations,
+                  [&p](char* out, size_t, char* in, size_t n) {
+                      return p.table_codec.gbk_to_utf16(out, in, n);
                   });
 }
 
