@@ -1,0 +1,143 @@
+// The tool's command line and its handling of files: usage errors exit 2,
+// files that cannot be read or written exit 1 with the file and the reason,
+// and `-o FILE` is replaced only by a run that succeeded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tool_runner.h"
+
+namespace vantrel_test {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, NotUnderstoodGivesUsageAndExit2) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"gbk-to-utf32"},
+        {"-o", "out"},
+        {"s2t", "-x"},
+        {"s2t", "--outptu=out"},
+        {"s2t", "-o"},
+        {"s2t", "-o", "a", "--output", "b"},
+        {"s2t", "--chunk-size=0"},
+        {"s2t", "--chunk-size=12k"},
+    };
+    ScratchDir dir;
+    for (const std::vector<std::string>& args : cases) {
+        std::string line;
+        for (const std::string& a : args) line += a + " ";
+        SCOPED_TRACE(line);
+        const ToolResult r = run_tool(dir, args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(contains(r.err, "Usage: vantrel")) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(dir.list().empty());
+    }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+    ScratchDir dir;
+    for (const char* help : {"--help", "-h"}) {
+        const ToolResult r = run_tool(dir, {"t2s", help});
+        EXPECT_EQ(r.exit_code, 0);
+        for (const char* sub : {"gbk-to-utf8", "utf8-to-gbk", "gbk-to-utf16", "s2t", "t2s", "-o"}) {
+            EXPECT_TRUE(contains(r.out, sub)) << sub;
+        }
+    }
+    const ToolResult r = run_tool(dir, {"--version"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, std::string("vantrel ") + VANTREL_VERSION + "\n");
+}
+
+TEST(CommandLine, OutputOptionSpellings) {
+    ScratchDir dir;
+    write_file(dir.file("in"), "\xB9\xFA");
+    const std::vector<std::vector<std::string>> cases = {
+        {"s2t", "-o", "out", "in"},
+        {"s2t", "-oout", "in"},
+        {"s2t", "in", "--output", "out"},
+        {"s2t", "--output=out", "--", "in"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[1]);
+        ::unlink(dir.file("out").c_str());
+        const ToolResult r = run_tool(dir, args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_file(dir.file("out")), "\x87\xF8");
+    }
+}
+
+// A failed run leaves an existing output file as it was and no temporary
+// file behind; the message names the file and the reason.
+TEST(CommandLine, FailureNamesTheFileAndKeepsTheOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"gbk-to-utf8", "-o", "out", "in", "missing"}, "missing: No such file or directory"},
+        {{"gbk-to-utf8", "-o", "out", "in", "."}, ".: Is a directory"},
+        {{"gbk-to-utf8", "-o", "no/such/dir/out", "in"}, "no/such/dir/out: No such file or directory"},
+        {{"gbk-to-utf8", "-o", ".", "in"}, ".: Is a directory"},
+    };
+    ScratchDir dir;
+    write_file(dir.file("in"), "\xD6\xD0");
+    write_file(dir.file("out"), "old");
+    const std::vector<std::string> before = dir.list();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolResult r = run_tool(dir, c.args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "vantrel: " + c.message + "\n");
+        EXPECT_EQ(read_file(dir.file("out")), "old");
+        EXPECT_EQ(dir.list(), before);
+    }
+}
+
+// -o naming an input, under any name for the same file, is refused before
+// anything is written.
+TEST(CommandLine, OutputThatIsAnInputIsRefused) {
+    ScratchDir dir;
+    write_file(dir.file("in"), "\xB9\xFA");
+    ASSERT_EQ(::link(dir.file("in").c_str(), dir.file("hard").c_str()), 0);
+    ASSERT_EQ(::symlink("in", dir.file("soft").c_str()), 0);
+    for (const char* name : {"in", "./in", "hard", "soft"}) {
+        SCOPED_TRACE(name);
+        const ToolResult r = run_tool(dir, {"s2t", "-o", name, "in"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(contains(r.err, name)) << r.err;
+        EXPECT_EQ(read_file(dir.file("in")), "\xB9\xFA");
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"hard", "in", "soft"}));
+    }
+}
+
+// A successful run replaces the file a link points to, keeps the link, and
+// gives the new file the old one's permissions.
+TEST(CommandLine, ReplacedOutputKeepsLinkAndMode) {
+    ScratchDir dir;
+    write_file(dir.file("in"), "\xB9\xFA");
+    write_file(dir.file("target"), "old");
+    ASSERT_EQ(::chmod(dir.file("target").c_str(), 0640), 0);
+    ASSERT_EQ(::symlink("target", dir.file("link").c_str()), 0);
+    const ToolResult r = run_tool(dir, {"s2t", "-o", "link", "in"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("target")), "\x87\xF8");
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.file("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(dir.file("target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.list(), (std::vector<std::string>{"in", "link", "target"}));
+}
+
+}  // namespace
+}  // namespace vantrel_test
