@@ -5,7 +5,9 @@ with OpenCC's phrase-aware conversion, over the Han characters of real text.
 For each text (UTF-8), the part that code page 936 can hold (`iconv -c`) is
 mapped by the library (GB2312ToGBK, through ctypes) and by `opencc -c s2t.json`;
 the two results are compared character by character at every position that
-holds a Han character in the source. For the other direction the text is first
+holds a Han character in the source. The ceiling is the best agreement that
+any character-for-character table within the code page could reach on the
+same texts. For the other direction the text is first
 made traditional with `opencc -c s2t.json`, then compared the same way between
 GBKToGB2321 and `opencc -c t2s.json`. Lines whose conversions differ in length
 cannot be aligned and are left out (and counted).
@@ -28,6 +30,13 @@ def is_han(ch):
     cp = ord(ch)
     return (0x4E00 <= cp <= 0x9FFF or 0x3400 <= cp <= 0x4DBF or 0xF900 <= cp <= 0xFAFF
             or 0x20000 <= cp <= 0x3FFFF)
+
+
+def in_code_page(ch):
+    try:
+        return len(ch.encode("gbk")) == 2
+    except UnicodeEncodeError:
+        return False
 
 
 def run(args, data):
@@ -59,6 +68,7 @@ class Tally:
         self.total = 0
         self.unaligned = 0
         self.misses = collections.Counter()
+        self.oracle = collections.defaultdict(collections.Counter)
 
     def add(self, source, ours, oracle):
         for s_line, o_line, r_line in zip(source.split("\n"), ours.split("\n"),
@@ -69,15 +79,27 @@ class Tally:
                 continue
             for i in han:
                 self.total += 1
+                self.oracle[s_line[i]][r_line[i]] += 1
                 if o_line[i] == r_line[i]:
                     self.agree += 1
                 else:
                     self.misses[(s_line[i], o_line[i], r_line[i])] += 1
 
+    def ceiling(self):
+        """The agreement of the best table any character-for-character mapping
+        within the code page could have on these texts: per source character,
+        OpenCC's most frequent result that the code page holds."""
+        best = 0
+        for results in self.oracle.values():
+            best += max((n for ch, n in results.items() if in_code_page(ch)), default=0)
+        return best
+
     def line(self, label):
-        share = 100.0 * self.agree / self.total if self.total else 0.0
-        return "%-28s %8d Han  %8d agree  %8.3f%%  (%d unaligned)" % (
-            label, self.total, self.agree, share, self.unaligned)
+        def share(n):
+            return 100.0 * n / self.total if self.total else 0.0
+        return "%-24s %8d Han %8d agree %8.3f%%  ceiling %8.3f%%  (%d unaligned)" % (
+            label, self.total, self.agree, share(self.agree), share(self.ceiling()),
+            self.unaligned)
 
 
 def main():
