@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (checks in .clang-tidy, every warning an error) over the
+# library's sources in src/, with the compile commands of a clang build.
+# The generated tables (*.inc) are only included, never checked.
+# Environment: BUILD_DIR (default build-tidy; only configured, not built).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/prereqs.sh cmake clang-14 clang-tidy-14
+build=${BUILD_DIR:-build-tidy}
+CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DVANTREL_BUILD_TESTS=OFF >/dev/null
+git ls-files 'src/*.cpp' | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p "$build" --quiet
