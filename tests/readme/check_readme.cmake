@@ -1,0 +1,25 @@
+# Runs the example and the tool's --help; README.md must show the example's
+# source, its output and the help text exactly.
+file(READ ${README} readme)
+
+function(expect_shown what text)
+  string(FIND "${readme}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "README.md does not show ${what} as it is:\n${text}")
+  endif()
+endfunction()
+
+file(READ ${EXAMPLE_SOURCE} source)
+expect_shown("examples/hello_vantrel.cpp" "${source}")
+
+execute_process(COMMAND ${EXAMPLE} OUTPUT_VARIABLE output RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the example failed (${rc}):\n${output}")
+endif()
+expect_shown("the example's output" "${output}")
+
+execute_process(COMMAND ${TOOL} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "vantrel --help failed (${rc})")
+endif()
+expect_shown("vantrel --help" "${help}")
