@@ -17,23 +17,30 @@
 namespace vantrel {
 namespace codec {
 
-// Number of leading bytes below 0x80 among the 16 at `p` (16 when all are).
-inline unsigned ascii_prefix16(const unsigned char* p) {
+// Bit k set when byte k of the 16 at `p` is 0x80 or above.
+inline unsigned high_bits16(const unsigned char* p) {
 #if VANTREL_HAVE_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(v));
-    return mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
+    return static_cast<unsigned>(_mm_movemask_epi8(v));
 #else
+    // The top bit of each byte gathered into the top byte of the product.
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    for (unsigned half = 0; half < 16; half += 8) {
-        std::uint64_t w = load_u64(p + half) & kHigh;
-        if (w != 0) {
-            if (!kLittleEndian) w = __builtin_bswap64(w);
-            return half + static_cast<unsigned>(__builtin_ctzll(w)) / 8;
-        }
+    constexpr std::uint64_t kGather = 0x0002040810204081ull;
+    std::uint64_t lo = load_u64(p);
+    std::uint64_t hi = load_u64(p + 8);
+    if (!kLittleEndian) {
+        lo = __builtin_bswap64(lo);
+        hi = __builtin_bswap64(hi);
     }
-    return 16u;
+    return static_cast<unsigned>(((lo & kHigh) * kGather) >> 56) |
+           static_cast<unsigned>(((hi & kHigh) * kGather) >> 56) << 8;
 #endif
+}
+
+// Number of leading bytes below 0x80 among the 16 at `p` (16 when all are).
+inline unsigned ascii_prefix16(const unsigned char* p) {
+    const unsigned mask = high_bits16(p);
+    return mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
 }
 
 // Copies 16 bytes; the regions must not overlap.

@@ -33,7 +33,7 @@ inline void unit_to_utf8(unsigned char* out, std::uint16_t unit) {
 // The three bytes of unit_to_utf8 in the low three bytes of a word, first
 // byte at the lowest address when stored in the machine's order; the fourth
 // byte is zero. Lets a converter write 4 bytes and advance 3.
-inline std::uint32_t unit_to_utf8_word(std::uint32_t unit) {
+constexpr std::uint32_t unit_to_utf8_word(std::uint32_t unit) {
     const std::uint32_t b0 = 0xE0u | (unit >> 12);
     const std::uint32_t b1 = 0x80u | ((unit >> 6) & 0x3Fu);
     const std::uint32_t b2 = 0x80u | (unit & 0x3Fu);

@@ -4,6 +4,7 @@
 // unit goes straight to the output.
 #include <cstddef>
 
+#include "codec/ascii_run.h"
 #include "codec/converters.h"
 #include "codec/unaligned.h"
 #include "platform/codepage.h"
@@ -12,19 +13,23 @@ namespace vantrel {
 namespace codec {
 namespace {
 
-// The unit of the pair stored little-endian in the 16 bits of `pair`.
-inline std::uint16_t pair_unit(std::uint32_t pair) {
-    const std::uint32_t first = pair & 0xFFu;
-    const std::uint32_t second = pair >> 8;
-    // The lookup always stays inside the table; its result is used only when
-    // the first byte is a lead byte.
-    const std::uint16_t looked_up =
-        platform::cp936_internal::kDecode[(first & 0x7Fu) << 8 | second];
-    return first < 0x80 ? static_cast<std::uint16_t>(first) : looked_up;
+using platform::cp936_internal::kDecode;
+
+// The unit of a pair whose first byte may be below 0x80. The lookup always
+// stays inside the table; its result is used only for a lead byte.
+inline std::uint16_t any_pair_unit(const unsigned char* p) {
+    const std::uint16_t looked_up = kDecode[(p[0] & 0x7Fu) << 8 | p[1]];
+    return p[0] < 0x80 ? p[0] : looked_up;
 }
 
-inline std::uint16_t to_little(std::uint16_t v) {
-    return kLittleEndian ? v : static_cast<std::uint16_t>(v << 8 | v >> 8);
+// The unit of a pair known to start with a lead byte: its big-endian value
+// is 0x8000 or above, and the table starts at lead 0x80.
+inline std::uint16_t lead_pair_unit(const unsigned char* p) {
+    return kDecode[static_cast<std::ptrdiff_t>(load_be16(p)) - 0x8000];
+}
+
+inline void store_unit(unsigned char* o, std::uint16_t unit) {
+    store_u16(o, kLittleEndian ? unit : static_cast<std::uint16_t>(unit << 8 | unit >> 8));
 }
 
 }  // namespace
@@ -33,21 +38,18 @@ void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
     if (length < 2) return;
     const std::size_t pairs = static_cast<std::size_t>(length / 2);
     std::size_t k = 0;
-    // Four pairs per round: one 8-byte load, one 8-byte store.
-    for (; k + 4 <= pairs; k += 4) {
-        std::uint64_t w = load_u64(in + 2 * k);
-        if (!kLittleEndian) w = __builtin_bswap64(w);
-        const std::uint64_t units =
-            std::uint64_t{pair_unit(static_cast<std::uint32_t>(w & 0xFFFF))} |
-            std::uint64_t{pair_unit(static_cast<std::uint32_t>(w >> 16 & 0xFFFF))} << 16 |
-            std::uint64_t{pair_unit(static_cast<std::uint32_t>(w >> 32 & 0xFFFF))} << 32 |
-            std::uint64_t{pair_unit(static_cast<std::uint32_t>(w >> 48))} << 48;
-        store_u64(out + 2 * k, kLittleEndian ? units : __builtin_bswap64(units));
+    // Eight pairs per round; when all eight start with lead bytes (the usual
+    // case for this function's input) no pair needs the one-byte check.
+    for (; k + 8 <= pairs; k += 8) {
+        const unsigned char* p = in + 2 * k;
+        unsigned char* o = out + 2 * k;
+        if ((high_bits16(p) & 0x5555u) == 0x5555u) {
+            for (unsigned j = 0; j < 8; ++j) store_unit(o + 2 * j, lead_pair_unit(p + 2 * j));
+        } else {
+            for (unsigned j = 0; j < 8; ++j) store_unit(o + 2 * j, any_pair_unit(p + 2 * j));
+        }
     }
-    for (; k < pairs; ++k) {
-        const std::uint32_t pair = std::uint32_t{in[2 * k]} | std::uint32_t{in[2 * k + 1]} << 8;
-        store_u16(out + 2 * k, to_little(pair_unit(pair)));
-    }
+    for (; k < pairs; ++k) store_unit(out + 2 * k, any_pair_unit(in + 2 * k));
 }
 
 }  // namespace codec

@@ -11,7 +11,10 @@
 // - 16 input bytes are copied whole when at least 16 remain, even if only a
 //   prefix of them is ASCII: the rest of the conversion writes at least 16
 //   more bytes from that point, so every copied byte past the prefix is
-//   overwritten before the terminator.
+//   overwritten before the terminator;
+// - a block of 16 input bytes that starts with a lead byte has its 8 pairs
+//   stored (25 bytes) while at least 32 input bytes remain, and only the
+//   leading run of real pairs is kept; the rest is overwritten the same way.
 // Nothing is ever written past the terminator except the cleared zeros.
 #include <cstddef>
 #include <cstring>
@@ -25,10 +28,49 @@ namespace vantrel {
 namespace codec {
 namespace {
 
+// The three-byte form of every pair whose first byte is 0x80 or above, as a
+// word ready for a 4-byte store: 32,768 words (128 KB), index
+// (lead - 0x80) * 256 + trail as in the decode table it is derived from.
+struct PairWords {
+    std::uint32_t word[128 * 256];
+};
+
+constexpr PairWords make_pair_words() {
+    constexpr std::uint16_t kUnits[128 * 256] = {
+#include "platform/generated/cp936_decode.inc"
+    };
+    PairWords table{};
+    for (std::size_t k = 0; k < 128 * 256; ++k) table.word[k] = unit_to_utf8_word(kUnits[k]);
+    return table;
+}
+
+alignas(64) constexpr PairWords kPairWords = make_pair_words();
+
+// The word of the pair at p; a first byte below 0x80 is folded into the
+// table's range (the caller then ignores the word).
+inline std::uint32_t pair_word(const unsigned char* p) {
+    return kPairWords.word[(p[0] & 0x7Fu) << 8 | p[1]];
+}
+
+// The word of a pair known to start with a lead byte: its big-endian value
+// is 0x8000 or above, and the table starts at lead 0x80.
+inline std::uint32_t lead_pair_word(const unsigned char* p) {
+    return kPairWords.word[static_cast<std::ptrdiff_t>(load_be16(p)) - 0x8000];
+}
+
 // One character whose first byte is 0x80 or above: 4 bytes stored, 3 kept.
 inline unsigned char* put_pair(unsigned char* o, const unsigned char* p) {
-    store_u32(o, unit_to_utf8_word(platform::cp936_decode_lead(p[0], p[1])));
+    store_u32(o, pair_word(p));
     return o + 3;
+}
+
+// Sets n bytes to zero; short counts without a call.
+inline void clear(unsigned char* p, std::size_t n) {
+    if (n > 32) {
+        std::memset(p, 0, n);
+        return;
+    }
+    for (std::size_t k = 0; k < n; ++k) p[k] = 0;
 }
 
 }  // namespace
@@ -39,7 +81,7 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     const std::ptrdiff_t cleared =
         length < -1 ? 0 : static_cast<std::ptrdiff_t>(length) + (length >> 2) + 2;
     if (length <= 0) {
-        std::memset(out, 0, static_cast<std::size_t>(cleared));
+        clear(out, static_cast<std::size_t>(cleared));
         out[0] = 0;
         return 0;
     }
@@ -49,17 +91,37 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     unsigned char* o = out;
 
     while (end - p >= 16) {
-        const unsigned ascii = ascii_prefix16(p);
-        copy16(o, p);
-        p += ascii;
-        o += ascii;
-        if (ascii == 16) continue;
-        // A run of two-byte characters; every pair read here is inside the
-        // count or is the documented one-byte over-read.
-        do {
-            o = put_pair(o, p);
-            p += 2;
-        } while (p < end && *p >= 0x80);
+        const unsigned mask = high_bits16(p);
+        if (mask == 0) {
+            copy16(o, p);
+            p += 16;
+            o += 16;
+            continue;
+        }
+        const unsigned ascii = static_cast<unsigned>(__builtin_ctz(mask));
+        if (ascii != 0) {
+            copy16(o, p);
+            p += ascii;
+            o += ascii;
+            continue;
+        }
+        // p is at a lead byte: the pairs run on while the bytes at even
+        // offsets are lead bytes.
+        const unsigned leads = ~mask & 0x5555u;
+        if (leads == 0 && end - p >= 32) {
+            for (unsigned k = 0; k < 8; ++k) store_u32(o + 3 * k, lead_pair_word(p + 2 * k));
+            p += 16;
+            o += 24;
+            continue;
+        }
+        const unsigned pairs = static_cast<unsigned>(__builtin_ctz(leads | 0x10000u)) / 2;
+        if (end - p >= 32) {
+            for (unsigned k = 0; k < 8; ++k) store_u32(o + 3 * k, pair_word(p + 2 * k));
+        } else {
+            for (unsigned k = 0; k < pairs; ++k) store_u32(o + 3 * k, pair_word(p + 2 * k));
+        }
+        p += 2 * pairs;
+        o += 3 * pairs;
     }
     while (p < end) {
         const unsigned char c = *p;
@@ -77,9 +139,7 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     // conversion wrote. Clearing after converting touches only these bytes
     // and leaves the buffer exactly as clearing first would.
     const std::ptrdiff_t written = o - out + 1;
-    if (cleared > written) {
-        std::memset(o + 1, 0, static_cast<std::size_t>(cleared - written));
-    }
+    if (cleared > written) clear(o + 1, static_cast<std::size_t>(cleared - written));
     return static_cast<int>(o - out);
 }
 

@@ -23,6 +23,12 @@ inline std::uint16_t load_u16(const unsigned char* p) {
     return v;
 }
 
+// The two bytes at p as first << 8 | second, whatever the machine's order.
+inline std::uint16_t load_be16(const unsigned char* p) {
+    const std::uint16_t v = load_u16(p);
+    return kLittleEndian ? static_cast<std::uint16_t>(v << 8 | v >> 8) : v;
+}
+
 inline std::uint32_t load_u32(const unsigned char* p) {
     std::uint32_t v;
     std::memcpy(&v, p, sizeof v);

@@ -37,9 +37,11 @@ inline unsigned put_unit(unsigned char* o, std::uint32_t unit) {
     return 1u + two;
 }
 
-// The unit of the sequence whose three bytes are the low bytes of the
-// little-endian word `w`.
-inline std::uint32_t word_to_unit(std::uint32_t w) {
+// The unit of the three-byte sequence at p, read with one 4-byte load (the
+// caller guarantees four readable bytes).
+inline std::uint32_t sequence_unit(const unsigned char* p) {
+    std::uint32_t w = load_u32(p);
+    if (!kLittleEndian) w = __builtin_bswap32(w);
     return (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w >> 16 & 0x3Fu);
 }
 
@@ -53,17 +55,32 @@ void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length)
     unsigned char* o = out;
 
     while (end - p >= 48) {
-        const unsigned ascii = ascii_prefix16(p);
-        copy16(o, p);
-        p += ascii;
-        o += ascii;
-        if (ascii == 16) continue;
+        const unsigned mask = high_bits16(p);
+        if (mask == 0) {
+            copy16(o, p);
+            p += 16;
+            o += 16;
+            continue;
+        }
+        const unsigned ascii = static_cast<unsigned>(__builtin_ctz(mask));
+        if (ascii != 0) {
+            copy16(o, p);
+            p += ascii;
+            o += ascii;
+            continue;
+        }
+        // p starts a sequence. When the bytes at offsets 0, 3, 6, 9 and 12
+        // all do, five sequences follow one another.
+        if ((~mask & 0x1249u) == 0) {
+            for (unsigned k = 0; k < 5; ++k) o += put_unit(o, sequence_unit(p + 3 * k));
+            p += 15;
+            continue;
+        }
+        // Fewer: one of those offsets holds an ASCII byte, which ends the run.
         do {
-            std::uint32_t w = load_u32(p);
-            if (!kLittleEndian) w = __builtin_bswap32(w);
-            o += put_unit(o, word_to_unit(w));
+            o += put_unit(o, sequence_unit(p));
             p += 3;
-        } while (*p >= 0x80 && end - p >= 48);
+        } while (*p >= 0x80);
     }
     while (p < end) {
         const unsigned char c = *p;
