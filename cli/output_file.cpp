@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,27 @@ namespace {
 
 std::string reason() { return std::strerror(errno); }
 
+// The temporary file of the running tool, removed if a signal ends the run
+// (one OutputFile per run).
+char g_temporary[PATH_MAX + 16];
+
+void remove_temporary_and_die(int sig) {
+    if (g_temporary[0] != '\0') ::unlink(g_temporary);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void guard_temporary(const std::string& path) {
+    if (path.size() >= sizeof g_temporary) return;
+    std::memcpy(g_temporary, path.c_str(), path.size() + 1);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, remove_temporary_and_die);
+}
+
+void unguard_temporary() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+    g_temporary[0] = '\0';
+}
+
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -26,7 +48,10 @@ mode_t new_file_mode() {
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        unguard_temporary();
+    }
 }
 
 bool OutputFile::open(const std::string& path, std::string& error) {
@@ -53,6 +78,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         return false;
     }
     temporary_ = templ.data();
+    guard_temporary(temporary_);
     // mkstemp makes the file private; give it the mode the file would have.
     ::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
     return true;
@@ -71,6 +97,7 @@ bool OutputFile::commit(std::string& error) {
         return false;
     }
     temporary_.clear();
+    unguard_temporary();
     return true;
 }
 
