@@ -8,7 +8,7 @@
 // - a character is stored as a 4-byte word and the output advances by 3: the
 //   fourth byte lies inside the documented room and is overwritten by the
 //   next character or the terminator;
-// - 16 input bytes are copied whole when at least 16 remain, even if only a
+// - 16 input bytes are copied whole when at least 32 remain, even if only a
 //   prefix of them is ASCII: the rest of the conversion writes at least 16
 //   more bytes from that point, so every copied byte past the prefix is
 //   overwritten before the terminator;
@@ -22,6 +22,7 @@
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
+#include "codec/small_copy.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
@@ -64,15 +65,6 @@ inline unsigned char* put_pair(unsigned char* o, const unsigned char* p) {
     return o + 3;
 }
 
-// Sets n bytes to zero; short counts without a call.
-inline void clear(unsigned char* p, std::size_t n) {
-    if (n > 32) {
-        std::memset(p, 0, n);
-        return;
-    }
-    for (std::size_t k = 0; k < n; ++k) p[k] = 0;
-}
-
 }  // namespace
 
 int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
@@ -81,7 +73,7 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     const std::ptrdiff_t cleared =
         length < -1 ? 0 : static_cast<std::ptrdiff_t>(length) + (length >> 2) + 2;
     if (length <= 0) {
-        clear(out, static_cast<std::size_t>(cleared));
+        zero_bytes(out, static_cast<std::size_t>(cleared));
         out[0] = 0;
         return 0;
     }
@@ -90,7 +82,7 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     const unsigned char* const end = in + length;
     unsigned char* o = out;
 
-    while (end - p >= 16) {
+    while (end - p >= 32) {
         const unsigned mask = high_bits16(p);
         if (mask == 0) {
             copy16(o, p);
@@ -123,15 +115,24 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
         p += 2 * pairs;
         o += 3 * pairs;
     }
+    // The last bytes, fewer than 32 (or the whole of a short text): one look
+    // at them tells where each run of ASCII stops, and the run is copied
+    // exactly. This path has short dependency chains, which is what a short
+    // call needs.
+    const unsigned char* window = nullptr;
+    const std::uint32_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            *o++ = c;
-            ++p;
-        } else {
+        if (*p >= 0x80) {
             o = put_pair(o, p);
             p += 2;
+            continue;
         }
+        const std::uint32_t later = bits >> (p - window);
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        const std::size_t run = later == 0 ? left : static_cast<std::size_t>(__builtin_ctz(later));
+        copy_small(o, p, run);
+        p += run;
+        o += run;
     }
     *o = 0;
 
@@ -139,7 +140,7 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     // conversion wrote. Clearing after converting touches only these bytes
     // and leaves the buffer exactly as clearing first would.
     const std::ptrdiff_t written = o - out + 1;
-    if (cleared > written) clear(o + 1, static_cast<std::size_t>(cleared - written));
+    if (cleared > written) zero_bytes(o + 1, static_cast<std::size_t>(cleared - written));
     return static_cast<int>(o - out);
 }
 
