@@ -120,16 +120,16 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     // exactly. This path has short dependency chains, which is what a short
     // call needs.
     const unsigned char* window = nullptr;
-    const std::uint32_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
+    const std::uint64_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
     while (p < end) {
         if (*p >= 0x80) {
             o = put_pair(o, p);
             p += 2;
             continue;
         }
-        const std::uint32_t later = bits >> (p - window);
+        const std::uint64_t later = bits >> (p - window);
         const std::size_t left = static_cast<std::size_t>(end - p);
-        const std::size_t run = later == 0 ? left : static_cast<std::size_t>(__builtin_ctz(later));
+        const std::size_t run = later == 0 ? left : static_cast<std::size_t>(__builtin_ctzll(later));
         copy_small(o, p, run);
         p += run;
         o += run;

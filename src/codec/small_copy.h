@@ -11,14 +11,16 @@
 namespace vantrel {
 namespace codec {
 
-// Copies n bytes, n at most 32; the regions must not overlap.
+// Copies n bytes, n at most 48; the regions must not overlap.
 inline void copy_small(unsigned char* dst, const unsigned char* src, std::size_t n) {
     if (n >= 16) {
-        unsigned char head[16];
+        unsigned char head[32];
         unsigned char tail[16];
         std::memcpy(head, src, 16);
+        if (n > 32) std::memcpy(head + 16, src + 16, 16);
         std::memcpy(tail, src + n - 16, 16);
         std::memcpy(dst, head, 16);
+        if (n > 32) std::memcpy(dst + 16, head + 16, 16);
         std::memcpy(dst + n - 16, tail, 16);
     } else if (n >= 8) {
         const std::uint64_t head = load_u64(src);

@@ -18,6 +18,7 @@
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
+#include "codec/small_copy.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
@@ -82,18 +83,26 @@ void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length)
             p += 3;
         } while (*p >= 0x80);
     }
+    // The last bytes, fewer than 48 (or the whole of a short text): one look
+    // at them tells where each run of ASCII stops, and the run is copied
+    // exactly.
+    const unsigned char* window = nullptr;
+    const std::uint64_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            *o++ = c;
-            ++p;
+        if (*p >= 0x80) {
+            // p[1] is inside the count, or the terminator, or the documented
+            // over-read.
+            const unsigned char b2 = (kTerminated && end - p < 2) ? 0 : p[2];
+            o += put_unit(o, utf8_to_unit(p[0], p[1], b2));
+            p += 3;
             continue;
         }
-        // p[1] is inside the count, or the terminator, or the documented
-        // over-read.
-        const unsigned char b2 = (kTerminated && end - p < 2) ? 0 : p[2];
-        o += put_unit(o, utf8_to_unit(c, p[1], b2));
-        p += 3;
+        const std::uint64_t later = bits >> (p - window);
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        const std::size_t run = later == 0 ? left : static_cast<std::size_t>(__builtin_ctzll(later));
+        copy_small(o, p, run);
+        p += run;
+        o += run;
     }
     *o = 0;
 }
