@@ -17,4 +17,20 @@ CharTableMap::CharTableMap(const std::function<std::string(const std::string&)>&
     }
 }
 
+void CharTableMap::apply(char* text) const {
+    auto* p = reinterpret_cast<unsigned char*>(text);
+    const std::uint16_t* table = table_.data();  // byte stores may alias table_
+    while (unsigned b = *p) {
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        if (p[1] == 0) break;
+        const std::uint16_t to = table[(b << 8) | p[1]];
+        p[0] = static_cast<unsigned char>(to >> 8);
+        p[1] = static_cast<unsigned char>(to);
+        p += 2;
+    }
+}
+
 }  // namespace bench

@@ -1,5 +1,7 @@
 // The plain way to map simplified <-> traditional GBK text in place: one
 // flat table of 65,536 two-byte characters and a loop over the text.
+// The loops are compiled out of line: inlined into the benchmark, their
+// speed changed by half with unrelated edits around them.
 #ifndef VANTREL_BENCH_CHAR_TABLE_MAP_H
 #define VANTREL_BENCH_CHAR_TABLE_MAP_H
 
@@ -17,20 +19,7 @@ public:
     explicit CharTableMap(const std::function<std::string(const std::string&)>& map_one);
 
     // Rewrites the terminated GBK text in place.
-    void apply(char* text) const {
-        auto* p = reinterpret_cast<unsigned char*>(text);
-        while (unsigned b = *p) {
-            if (b < 0x80) {
-                ++p;
-                continue;
-            }
-            if (p[1] == 0) break;
-            const std::uint16_t to = table_[(b << 8) | p[1]];
-            p[0] = static_cast<unsigned char>(to >> 8);
-            p[1] = static_cast<unsigned char>(to);
-            p += 2;
-        }
-    }
+    void apply(char* text) const;
 
 private:
     std::vector<std::uint16_t> table_;  // 128 KB, indexed by lead << 8 | trail
