@@ -60,7 +60,7 @@ if [ $smoke -eq 1 ]; then
   flags=(--quick --benchmark_min_time=0.01)
   rs_flags=(--quick --min-time=0.01)
 else
-  flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3)
+  flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
   rs_flags=(--min-time=0.5 --repetitions=3)
 fi
 "$build/bench/vantrel_bench" --data="$data" "${flags[@]}" \
