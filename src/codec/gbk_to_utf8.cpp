@@ -31,7 +31,8 @@ namespace {
 
 // The three-byte form of every pair whose first byte is 0x80 or above, as a
 // word ready for a 4-byte store: 32,768 words (128 KB), index
-// (lead - 0x80) * 256 + trail as in the decode table it is derived from.
+// (lead - 0x80) * 256 + trail. Computed by the compiler from the generated
+// decode table, so it cannot drift from it.
 struct PairWords {
     std::uint32_t word[128 * 256];
 };
@@ -100,18 +101,14 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
         // p is at a lead byte: the pairs run on while the bytes at even
         // offsets are lead bytes.
         const unsigned leads = ~mask & 0x5555u;
-        if (leads == 0 && end - p >= 32) {
+        if (leads == 0) {
             for (unsigned k = 0; k < 8; ++k) store_u32(o + 3 * k, lead_pair_word(p + 2 * k));
             p += 16;
             o += 24;
             continue;
         }
-        const unsigned pairs = static_cast<unsigned>(__builtin_ctz(leads | 0x10000u)) / 2;
-        if (end - p >= 32) {
-            for (unsigned k = 0; k < 8; ++k) store_u32(o + 3 * k, pair_word(p + 2 * k));
-        } else {
-            for (unsigned k = 0; k < pairs; ++k) store_u32(o + 3 * k, pair_word(p + 2 * k));
-        }
+        const unsigned pairs = static_cast<unsigned>(__builtin_ctz(leads)) / 2;
+        for (unsigned k = 0; k < 8; ++k) store_u32(o + 3 * k, pair_word(p + 2 * k));
         p += 2 * pairs;
         o += 3 * pairs;
     }

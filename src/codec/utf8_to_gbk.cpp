@@ -1,24 +1,18 @@
 // The library's UTF-8 to GBK text.
 //
-// Ratios: ASCII 1 to 1, a three-byte sequence 3 to 2 or 3 to 1 (a character
-// the code page writes in one byte). The output never gets ahead of the
-// input, and from any point on the rest of the input yields at least a third
-// of its size. So 16 input bytes may be copied whole, even if only a prefix
-// is ASCII, while at least 48 remain: the rest then writes at least 16 more
-// bytes, so every copied byte past the prefix is overwritten before the
-// terminator. Characters are written with their exact width, and nothing is
+// The loop stays close to the plain one: a branch per character, on ASCII
+// and on each character's width from the table. Predicted branches keep the
+// output position independent of the table lookups, which measured faster
+// than computing it from them. Runs of ASCII go 16 bytes at a time, except
+// in the last 64 bytes, where the check would cost short texts more than it
+// saves. Every character is written with its exact width, and nothing is
 // written past the terminator.
-//
-// Each character's width depends on a table lookup; a branch on it (rather
-// than an output position computed from it) lets the next stores go ahead on
-// the prediction, which for Chinese text is nearly always "two bytes".
 #include <cstddef>
 #include <cstring>
 
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
-#include "codec/unaligned.h"
 
 namespace vantrel {
 namespace codec {
@@ -28,12 +22,9 @@ namespace {
 // position after them.
 inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
     const std::uint16_t code = platform::cp936_encode(unit);
-    if (code > 0xFF) {
-        store_u16(o, kLittleEndian ? static_cast<std::uint16_t>(code << 8 | code >> 8) : code);
-        return o + 2;
-    }
-    *o = static_cast<unsigned char>(code);
-    return o + 1;
+    if (code > 0xFF) *o++ = static_cast<unsigned char>(code >> 8);
+    *o++ = static_cast<unsigned char>(code);
+    return o;
 }
 
 // kTerminated: the byte at `end` is the text's terminator and nothing after
@@ -45,13 +36,15 @@ void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length)
     const unsigned char* const end = in + length;
     unsigned char* o = out;
 
-    while (end - p >= 48) {
+    while (end - p >= 3) {
         if (*p < 0x80) {
-            const unsigned mask = high_bits16(p);
-            copy16(o, p);
-            const unsigned ascii = mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
-            p += ascii;
-            o += ascii;
+            if (end - p >= 64 && high_bits16(p) == 0) {
+                copy16(o, p);
+                p += 16;
+                o += 16;
+            } else {
+                *o++ = *p++;
+            }
             continue;
         }
         o = put_unit(o, utf8_to_unit(p[0], p[1], p[2]));
