@@ -3,16 +3,22 @@
 // The loop stays close to the plain one: a branch per character, on ASCII
 // and on each character's width from the table. Predicted branches keep the
 // output position independent of the table lookups, which measured faster
-// than computing it from them. Runs of ASCII go 16 bytes at a time, except
-// in the last 64 bytes, where the check would cost short texts more than it
-// saves. Every character is written with its exact width, and nothing is
-// written past the terminator.
+// than computing it from them. Runs of ASCII go 16 bytes at a time and runs
+// of five sequences go without per-character checks, except in the last 64
+// bytes, where those checks would cost short texts more than they save.
+// Every character is written with its exact width, and nothing is written
+// past the terminator.
+//
+// On x86-64 processors with a fast PEXT (BMI2), the unit of a sequence is
+// one byte-swapped load and one PEXT; elsewhere it is shifts and masks.
 #include <cstddef>
 #include <cstring>
 
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
+#include "codec/unaligned.h"
+#include "codec/fast_pext.h"
 
 namespace vantrel {
 namespace codec {
@@ -27,6 +33,73 @@ inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
     return o;
 }
 
+// Converts while at least 64 input bytes remain, so that every read stays
+// inside the count; returns the output position and advances p.
+inline unsigned char* convert_long(const unsigned char*& p_ref, const unsigned char* end,
+                                   unsigned char* o) {
+    const unsigned char* p = p_ref;
+    while (end - p >= 64) {
+        const unsigned mask = high_bits16(p);
+        if ((mask & 0x1249u) == 0x1249u) {
+            // Sequences start at offsets 0, 3, 6, 9 and 12.
+            for (unsigned k = 0; k < 5; ++k) {
+                const unsigned char* q = p + 3 * k;
+                o = put_unit(o, utf8_to_unit(q[0], q[1], q[2]));
+            }
+            p += 15;
+            continue;
+        }
+        if (*p < 0x80) {
+            if (mask == 0) {
+                copy16(o, p);
+                p += 16;
+                o += 16;
+            } else {
+                *o++ = *p++;
+            }
+            continue;
+        }
+        o = put_unit(o, utf8_to_unit(p[0], p[1], p[2]));
+        p += 3;
+    }
+    p_ref = p;
+    return o;
+}
+
+#if VANTREL_HAVE_FAST_PEXT
+// The same loop with the unit taken by PEXT from the big-endian word at p:
+// bits 0-3 of the first byte, 0-5 of the second and of the third.
+VANTREL_TARGET_PEXT unsigned char* convert_long_pext(const unsigned char*& p_ref,
+                                                     const unsigned char* end, unsigned char* o) {
+    const unsigned char* p = p_ref;
+    const auto unit_at = [](const unsigned char* q) VANTREL_TARGET_PEXT {
+        return static_cast<std::uint16_t>(__builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
+    };
+    while (end - p >= 64) {
+        const unsigned mask = high_bits16(p);
+        if ((mask & 0x1249u) == 0x1249u) {
+            for (unsigned k = 0; k < 5; ++k) o = put_unit(o, unit_at(p + 3 * k));
+            p += 15;
+            continue;
+        }
+        if (*p < 0x80) {
+            if (mask == 0) {
+                copy16(o, p);
+                p += 16;
+                o += 16;
+            } else {
+                *o++ = *p++;
+            }
+            continue;
+        }
+        o = put_unit(o, unit_at(p));
+        p += 3;
+    }
+    p_ref = p;
+    return o;
+}
+#endif
+
 // kTerminated: the byte at `end` is the text's terminator and nothing after
 // it may be read; a sequence cut short takes zero for its missing third byte.
 // Otherwise up to two bytes past the count are read, as documented.
@@ -36,15 +109,16 @@ void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length)
     const unsigned char* const end = in + length;
     unsigned char* o = out;
 
+    if (length >= 64) {
+#if VANTREL_HAVE_FAST_PEXT
+        o = has_fast_pext() ? convert_long_pext(p, end, o) : convert_long(p, end, o);
+#else
+        o = convert_long(p, end, o);
+#endif
+    }
     while (end - p >= 3) {
         if (*p < 0x80) {
-            if (end - p >= 64 && high_bits16(p) == 0) {
-                copy16(o, p);
-                p += 16;
-                o += 16;
-            } else {
-                *o++ = *p++;
-            }
+            *o++ = *p++;
             continue;
         }
         o = put_unit(o, utf8_to_unit(p[0], p[1], p[2]));
