@@ -116,7 +116,10 @@ void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length)
         o = convert_long(p, end, o);
 #endif
     }
-    while (end - p >= 3) {
+    // A terminated text must not be read past its terminator: sequences
+    // that end inside the text go first, the last one or two bytes after.
+    // A counted text may be read two bytes past its count.
+    while (kTerminated && end - p >= 3) {
         if (*p < 0x80) {
             *o++ = *p++;
             continue;
