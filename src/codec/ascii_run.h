@@ -37,12 +37,6 @@ inline unsigned high_bits16(const unsigned char* p) {
 #endif
 }
 
-// Number of leading bytes below 0x80 among the 16 at `p` (16 when all are).
-inline unsigned ascii_prefix16(const unsigned char* p) {
-    const unsigned mask = high_bits16(p);
-    return mask == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(mask));
-}
-
 // Bit k set when byte k of the 8 at `p` is 0x80 or above.
 inline unsigned high_bits8(const unsigned char* p) {
     std::uint64_t w = load_u64(p);
