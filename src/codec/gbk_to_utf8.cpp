@@ -62,7 +62,7 @@ inline std::uint32_t lead_pair_word(const unsigned char* p) {
 
 // One character whose first byte is 0x80 or above: 4 bytes stored, 3 kept.
 inline unsigned char* put_pair(unsigned char* o, const unsigned char* p) {
-    store_u32(o, pair_word(p));
+    store_u32(o, lead_pair_word(p));
     return o + 3;
 }
 
