@@ -17,8 +17,8 @@
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
-#include "codec/unaligned.h"
 #include "codec/fast_pext.h"
+#include "codec/unaligned.h"
 
 namespace vantrel {
 namespace codec {
