@@ -23,7 +23,7 @@ for name in "${harnesses[@]}"; do
   work=$build/fuzz-corpus/$name     # grows across runs; the seeds stay as committed
   findings=$build/findings/$name
   mkdir -p "$work" "$findings"
-  "$build/fuzz/vantrel_fuzz_$name" -max_total_time="$seconds" -max_len=1024 -timeout=10 \
+  "$build/fuzz/vantrel_fuzz_$name" -max_total_time="$seconds" -max_len=8192 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$work" "fuzz/corpus/$name" \
     >"$build/fuzz-$name.log" 2>&1 || {
     tail -n 60 "$build/fuzz-$name.log"
