@@ -10,8 +10,9 @@ namespace codec {
 // terminator.
 int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length);
 
-// Counted UTF-8 to terminated GBK text.
-void utf8_to_gbk(unsigned char* out, const unsigned char* in, int length);
+// Counted UTF-8 to terminated GBK text; returns 0, as the export does, so
+// that the export is a plain jump here.
+int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length);
 
 // Terminated UTF-8 to terminated GBK text; never reads past the terminator.
 void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in);

@@ -20,6 +20,12 @@
 #include "codec/fast_pext.h"
 #include "codec/unaligned.h"
 
+#if defined(__GNUC__) || defined(__clang__)
+#define VANTREL_NOINLINE __attribute__((noinline))
+#else
+#define VANTREL_NOINLINE
+#endif
+
 namespace vantrel {
 namespace codec {
 namespace {
@@ -28,16 +34,23 @@ namespace {
 // position after them.
 inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
     const std::uint16_t code = platform::cp936_encode(unit);
-    if (code > 0xFF) *o++ = static_cast<unsigned char>(code >> 8);
-    *o++ = static_cast<unsigned char>(code);
-    return o;
+    if (code > 0xFF) {
+        store_u16(o, kLittleEndian ? static_cast<std::uint16_t>(code << 8 | code >> 8) : code);
+        return o + 2;
+    }
+    *o = static_cast<unsigned char>(code);
+    return o + 1;
 }
 
+// Where a conversion has got to: the next input byte and output byte.
+struct Position {
+    const unsigned char* p;
+    unsigned char* o;
+};
+
 // Converts while at least 64 input bytes remain, so that every read stays
-// inside the count; returns the output position and advances p.
-inline unsigned char* convert_long(const unsigned char*& p_ref, const unsigned char* end,
-                                   unsigned char* o) {
-    const unsigned char* p = p_ref;
+// inside the count.
+inline Position convert_long(const unsigned char* p, const unsigned char* end, unsigned char* o) {
     while (end - p >= 64) {
         const unsigned mask = high_bits16(p);
         if ((mask & 0x1249u) == 0x1249u) {
@@ -62,16 +75,14 @@ inline unsigned char* convert_long(const unsigned char*& p_ref, const unsigned c
         o = put_unit(o, utf8_to_unit(p[0], p[1], p[2]));
         p += 3;
     }
-    p_ref = p;
-    return o;
+    return {p, o};
 }
 
 #if VANTREL_HAVE_FAST_PEXT
 // The same loop with the unit taken by PEXT from the big-endian word at p:
 // bits 0-3 of the first byte, 0-5 of the second and of the third.
-VANTREL_TARGET_PEXT unsigned char* convert_long_pext(const unsigned char*& p_ref,
-                                                     const unsigned char* end, unsigned char* o) {
-    const unsigned char* p = p_ref;
+VANTREL_TARGET_PEXT Position convert_long_pext(const unsigned char* p, const unsigned char* end,
+                                               unsigned char* o) {
     const auto unit_at = [](const unsigned char* q) VANTREL_TARGET_PEXT {
         return static_cast<std::uint16_t>(__builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
     };
@@ -95,27 +106,17 @@ VANTREL_TARGET_PEXT unsigned char* convert_long_pext(const unsigned char*& p_ref
         o = put_unit(o, unit_at(p));
         p += 3;
     }
-    p_ref = p;
-    return o;
+    return {p, o};
 }
 #endif
 
+// Converts the rest of a text, fewer than 64 bytes when it comes from
+// convert_long, a character at a time, and writes the terminator.
 // kTerminated: the byte at `end` is the text's terminator and nothing after
 // it may be read; a sequence cut short takes zero for its missing third byte.
 // Otherwise up to two bytes past the count are read, as documented.
 template <bool kTerminated>
-void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length) {
-    const unsigned char* p = in;
-    const unsigned char* const end = in + length;
-    unsigned char* o = out;
-
-    if (length >= 64) {
-#if VANTREL_HAVE_FAST_PEXT
-        o = has_fast_pext() ? convert_long_pext(p, end, o) : convert_long(p, end, o);
-#else
-        o = convert_long(p, end, o);
-#endif
-    }
+inline void finish(const unsigned char* p, const unsigned char* end, unsigned char* o) {
     // A terminated text must not be read past its terminator: sequences
     // that end inside the text go first, the last one or two bytes after.
     // A counted text may be read two bytes past its count.
@@ -141,14 +142,37 @@ void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length)
     *o = 0;
 }
 
-}  // namespace
+// A text of 64 bytes or more. Kept out of line so that a short text's call
+// sets up no more than the character loop needs.
+template <bool kTerminated>
+VANTREL_NOINLINE void convert_long_text(unsigned char* out, const unsigned char* in,
+                                        const unsigned char* end) {
+#if VANTREL_HAVE_FAST_PEXT
+    const Position at = has_fast_pext() ? convert_long_pext(in, end, out) : convert_long(in, end, out);
+#else
+    const Position at = convert_long(in, end, out);
+#endif
+    finish<kTerminated>(at.p, end, at.o);
+}
 
-void utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
-    if (length <= 0) {
-        out[0] = 0;
+template <bool kTerminated>
+inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length) {
+    if (length >= 64) {
+        convert_long_text<kTerminated>(out, in, in + length);
         return;
     }
+    finish<kTerminated>(in, in + length, out);
+}
+
+}  // namespace
+
+int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    if (length <= 0) {
+        out[0] = 0;
+        return 0;
+    }
     convert<false>(out, in, length);
+    return 0;
 }
 
 void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {

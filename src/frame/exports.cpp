@@ -20,8 +20,7 @@ int GBKToUTF_8(char* output, char* input, int length) {
 }
 
 int UTF_8ToGB2312(char* output, char* input, int length) {
-    codec::utf8_to_gbk(bytes(output), bytes(input), length);
-    return 0;
+    return codec::utf8_to_gbk(bytes(output), bytes(input), length);
 }
 
 int UTF_8ToGBK(char* input, char* output) {
