@@ -22,7 +22,7 @@
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/converters.h"
-#include "codec/small_clear.h"
+#include "codec/small_copy.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
@@ -73,18 +73,10 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     // shift: 0 bytes for -1, and nothing at all below that.
     const std::ptrdiff_t cleared =
         length < -1 ? 0 : static_cast<std::ptrdiff_t>(length) + (length >> 2) + 2;
-    // A short text has its cleared region zeroed first, with a few wide
-    // stores: the conversion then overwrites what it writes, and every byte
-    // it stores past its last character is overwritten by the terminator or
-    // by the character after it, so the zeros past the terminator stay. A
-    // longer text is cleared after converting, touching only the zeros.
-    constexpr int kShort = 32;
-    if (length < kShort) {
+    if (length <= 0) {
         zero_bytes(out, static_cast<std::size_t>(cleared));
-        if (length <= 0) {
-            out[0] = 0;
-            return 0;
-        }
+        out[0] = 0;
+        return 0;
     }
 
     const unsigned char* p = in;
@@ -120,27 +112,32 @@ int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
         p += 2 * pairs;
         o += 3 * pairs;
     }
-    // The last bytes, fewer than 32 (or the whole of a short text), a
-    // character at a time: the output position depends only on predicted
-    // branches, which is what a short call needs.
+    // The last bytes, fewer than 32 (or the whole of a short text): one look
+    // at them tells where each run of ASCII stops, and the run is copied
+    // exactly. This path has short dependency chains, which is what a short
+    // call needs.
+    const unsigned char* window = nullptr;
+    const std::uint64_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
     while (p < end) {
         if (*p >= 0x80) {
             o = put_pair(o, p);
             p += 2;
-        } else {
-            *o++ = *p++;
+            continue;
         }
+        const std::uint64_t later = bits >> (p - window);
+        const std::size_t left = static_cast<std::size_t>(end - p);
+        const std::size_t run = later == 0 ? left : static_cast<std::size_t>(__builtin_ctzll(later));
+        copy_small(o, p, run);
+        p += run;
+        o += run;
     }
-
     *o = 0;
-    // The zeros the caller may rely on past the terminator: the cleared
-    // region minus what the conversion wrote. Clearing after converting
-    // touches only these bytes and leaves the buffer exactly as clearing
-    // first would.
+
+    // The zeros the caller may rely on: the cleared region minus what the
+    // conversion wrote. Clearing after converting touches only these bytes
+    // and leaves the buffer exactly as clearing first would.
     const std::ptrdiff_t written = o - out + 1;
-    if (length >= kShort && cleared > written) {
-        zero_bytes(o + 1, static_cast<std::size_t>(cleared - written));
-    }
+    if (cleared > written) zero_bytes(o + 1, static_cast<std::size_t>(cleared - written));
     return static_cast<int>(o - out);
 }
 
