@@ -26,6 +26,16 @@
 #define VANTREL_NOINLINE
 #endif
 
+// The character loop of a short text runs a few dozen rounds per call, and
+// where it falls against the processor's fetch blocks moved the short call
+// by a quarter from one build to the next. The functions that hold it start
+// on a 64-byte boundary, so that its place depends on their own code only.
+#if defined(__GNUC__) || defined(__clang__)
+#define VANTREL_FETCH_ALIGNED __attribute__((aligned(64)))
+#else
+#define VANTREL_FETCH_ALIGNED
+#endif
+
 namespace vantrel {
 namespace codec {
 namespace {
@@ -166,7 +176,7 @@ inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t 
 
 }  // namespace
 
-int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+VANTREL_FETCH_ALIGNED int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     if (length <= 0) {
         out[0] = 0;
         return 0;
@@ -175,7 +185,7 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     return 0;
 }
 
-void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+VANTREL_FETCH_ALIGNED void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
     const std::size_t size = std::strlen(reinterpret_cast<const char*>(in));
     convert<true>(out, in, static_cast<std::ptrdiff_t>(size));
 }
