@@ -21,6 +21,7 @@
 
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
+#include "codec/code_layout.h"
 #include "codec/converters.h"
 #include "codec/small_copy.h"
 #include "codec/unaligned.h"
@@ -68,7 +69,7 @@ inline unsigned char* put_pair(unsigned char* o, const unsigned char* p) {
 
 }  // namespace
 
-int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
+VANTREL_FETCH_ALIGNED int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     // The cleared size is length + (length >> 2) + 2 with an arithmetic
     // shift: 0 bytes for -1, and nothing at all below that.
     const std::ptrdiff_t cleared =

@@ -16,25 +16,10 @@
 
 #include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
+#include "codec/code_layout.h"
 #include "codec/converters.h"
 #include "codec/fast_pext.h"
 #include "codec/unaligned.h"
-
-#if defined(__GNUC__) || defined(__clang__)
-#define VANTREL_NOINLINE __attribute__((noinline))
-#else
-#define VANTREL_NOINLINE
-#endif
-
-// The character loop of a short text runs a few dozen rounds per call, and
-// where it falls against the processor's fetch blocks moved the short call
-// by a quarter from one build to the next. The functions that hold it start
-// on a 64-byte boundary, so that its place depends on their own code only.
-#if defined(__GNUC__) || defined(__clang__)
-#define VANTREL_FETCH_ALIGNED __attribute__((aligned(64)))
-#else
-#define VANTREL_FETCH_ALIGNED
-#endif
 
 namespace vantrel {
 namespace codec {
