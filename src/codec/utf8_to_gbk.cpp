@@ -29,12 +29,9 @@ namespace {
 // position after them.
 inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
     const std::uint16_t code = platform::cp936_encode(unit);
-    if (code > 0xFF) {
-        store_u16(o, kLittleEndian ? static_cast<std::uint16_t>(code << 8 | code >> 8) : code);
-        return o + 2;
-    }
-    *o = static_cast<unsigned char>(code);
-    return o + 1;
+    if (code > 0xFF) *o++ = static_cast<unsigned char>(code >> 8);
+    *o++ = static_cast<unsigned char>(code);
+    return o;
 }
 
 // Where a conversion has got to: the next input byte and output byte.
