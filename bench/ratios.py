@@ -56,7 +56,7 @@ def cell(value, short):
     if isinstance(value, str):
         return "wrong output" if value.startswith("wrong output") else value
     rate, ns = value
-    return f"{ns:.0f} ns" if short else f"{rate / 1e6:.0f}"
+    return f"{ns:.1f} ns" if short else f"{rate / 1e6:.0f}"
 
 
 def main():
