@@ -41,46 +41,15 @@ struct Position {
 };
 
 // Converts while at least 64 input bytes remain, so that every read stays
-// inside the count.
-inline Position convert_long(const unsigned char* p, const unsigned char* end, unsigned char* o) {
+// inside the count. UnitAt gives the unit of the sequence at a pointer; the
+// loop is inlined into each caller so that it takes that caller's target.
+template <typename UnitAt>
+VANTREL_ALWAYS_INLINE inline Position convert_long_with(const unsigned char* p, const unsigned char* end,
+                                                        unsigned char* o, UnitAt unit_at) {
     while (end - p >= 64) {
         const unsigned mask = high_bits16(p);
         if ((mask & 0x1249u) == 0x1249u) {
             // Sequences start at offsets 0, 3, 6, 9 and 12.
-            for (unsigned k = 0; k < 5; ++k) {
-                const unsigned char* q = p + 3 * k;
-                o = put_unit(o, utf8_to_unit(q[0], q[1], q[2]));
-            }
-            p += 15;
-            continue;
-        }
-        if (*p < 0x80) {
-            if (mask == 0) {
-                copy16(o, p);
-                p += 16;
-                o += 16;
-            } else {
-                *o++ = *p++;
-            }
-            continue;
-        }
-        o = put_unit(o, utf8_to_unit(p[0], p[1], p[2]));
-        p += 3;
-    }
-    return {p, o};
-}
-
-#if VANTREL_HAVE_FAST_PEXT
-// The same loop with the unit taken by PEXT from the big-endian word at p:
-// bits 0-3 of the first byte, 0-5 of the second and of the third.
-VANTREL_TARGET_PEXT Position convert_long_pext(const unsigned char* p, const unsigned char* end,
-                                               unsigned char* o) {
-    const auto unit_at = [](const unsigned char* q) VANTREL_TARGET_PEXT {
-        return static_cast<std::uint16_t>(__builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
-    };
-    while (end - p >= 64) {
-        const unsigned mask = high_bits16(p);
-        if ((mask & 0x1249u) == 0x1249u) {
             for (unsigned k = 0; k < 5; ++k) o = put_unit(o, unit_at(p + 3 * k));
             p += 15;
             continue;
@@ -99,6 +68,24 @@ VANTREL_TARGET_PEXT Position convert_long_pext(const unsigned char* p, const uns
         p += 3;
     }
     return {p, o};
+}
+
+inline Position convert_long(const unsigned char* p, const unsigned char* end, unsigned char* o) {
+    return convert_long_with(p, end, o, [](const unsigned char* q) VANTREL_ALWAYS_INLINE {
+        return utf8_to_unit(q[0], q[1], q[2]);
+    });
+}
+
+#if VANTREL_HAVE_FAST_PEXT
+// The unit taken by PEXT from the big-endian word at q: bits 0-3 of the
+// first byte, 0-5 of the second and of the third.
+VANTREL_TARGET_PEXT VANTREL_ALWAYS_INLINE inline std::uint16_t pext_unit(const unsigned char* q) {
+    return static_cast<std::uint16_t>(__builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
+}
+
+VANTREL_TARGET_PEXT Position convert_long_pext(const unsigned char* p, const unsigned char* end,
+                                               unsigned char* o) {
+    return convert_long_with(p, end, o, [](const unsigned char* q) VANTREL_TARGET_PEXT { return pext_unit(q); });
 }
 #endif
 
