@@ -4,8 +4,10 @@
 // and on each character's width from the table. Predicted branches keep the
 // output position independent of the table lookups, which measured faster
 // than computing it from them. Runs of ASCII go 16 bytes at a time and runs
-// of five sequences go without per-character checks, except in the last 64
-// bytes, where those checks would cost short texts more than they save.
+// of five sequences go without per-character checks (five two-byte
+// characters, the common case in Chinese text, in one branch and two
+// stores), except in the last 64 bytes, where those checks would cost short
+// texts more than they save.
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
 //
@@ -25,13 +27,27 @@ namespace vantrel {
 namespace codec {
 namespace {
 
-// Writes the code page bytes of `unit`, one or two, and returns the output
-// position after them.
-inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
-    const std::uint16_t code = platform::cp936_encode(unit);
+// Writes a code page code, one byte or two, and returns the output position
+// after it.
+inline unsigned char* put_code(unsigned char* o, std::uint16_t code) {
     if (code > 0xFF) *o++ = static_cast<unsigned char>(code >> 8);
     *o++ = static_cast<unsigned char>(code);
     return o;
+}
+
+// Writes the code page bytes of `unit`, one or two, and returns the output
+// position after them.
+inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
+    return put_code(o, platform::cp936_encode(unit));
+}
+
+// Writes the first four of `code`, all two-byte codes, as one 8-byte store.
+inline unsigned char* put_four_pairs(unsigned char* o, const std::uint16_t* code) {
+    std::uint64_t bytes = std::uint64_t{code[0]} << 48 | std::uint64_t{code[1]} << 32 |
+                          std::uint64_t{code[2]} << 16 | code[3];
+    if (kLittleEndian) bytes = __builtin_bswap64(bytes);
+    store_u64(o, bytes);
+    return o + 8;
 }
 
 // Where a conversion has got to: the next input byte and output byte.
@@ -49,8 +65,19 @@ VANTREL_ALWAYS_INLINE inline Position convert_long_with(const unsigned char* p, 
     while (end - p >= 64) {
         const unsigned mask = high_bits16(p);
         if ((mask & 0x1249u) == 0x1249u) {
-            // Sequences start at offsets 0, 3, 6, 9 and 12.
-            for (unsigned k = 0; k < 5; ++k) o = put_unit(o, unit_at(p + 3 * k));
+            // Sequences start at offsets 0, 3, 6, 9 and 12. When all five
+            // are two-byte characters (their codes have the top bit set, a
+            // one-byte code never has), the ten bytes go in two stores.
+            std::uint16_t code[5];
+            for (unsigned k = 0; k < 5; ++k) code[k] = platform::cp936_encode(unit_at(p + 3 * k));
+            if ((code[0] & code[1] & code[2] & code[3] & code[4]) & 0x8000u) {
+                o = put_four_pairs(o, code);
+                o[0] = static_cast<unsigned char>(code[4] >> 8);
+                o[1] = static_cast<unsigned char>(code[4]);
+                o += 2;
+            } else {
+                for (unsigned k = 0; k < 5; ++k) o = put_code(o, code[k]);
+            }
             p += 15;
             continue;
         }
