@@ -177,6 +177,29 @@ TEST(Utf8ToGbk, CountedMatchesPerCharacterComposition) {
     }
 }
 
+// Long texts convert five sequences at a time, with a shortcut when all
+// five are two-byte characters. One one-byte result at any place of a
+// block, and at any alignment of the blocks, must leave that shortcut.
+TEST(Utf8ToGbk, OneByteResultInsideRunOfTwoByteCharacters) {
+    const auto put = [](std::vector<unsigned char>& text, unsigned unit) {
+        text.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
+        text.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
+        text.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
+    };
+    // U+20AC and the three-byte form of 'A' give one byte; U+00A6 has no
+    // code and gives '?'.
+    for (const unsigned odd : {0x20ACu, 0x0041u, 0x00A6u}) {
+        for (int lead_in = 0; lead_in < 3; ++lead_in) {
+            for (int at = 0; at < 30; ++at) {
+                std::vector<unsigned char> text(static_cast<std::size_t>(lead_in), 'x');
+                for (int k = 0; k < 40; ++k) put(text, k == at ? odd : 0x4E2D + static_cast<unsigned>(k));
+                SCOPED_TRACE(testing::Message() << std::hex << odd << std::dec << " " << lead_in << " " << at);
+                expect_counted_same_as_reference(text, static_cast<int>(text.size()));
+            }
+        }
+    }
+}
+
 TEST(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
     std::mt19937 rng(2312);
     for (int round = 0; round < 3000; ++round) {
