@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "converter_case.h"
 #include "guard_page.h"
 
 namespace {
@@ -35,12 +36,7 @@ std::vector<std::string> convert_both(const unsigned char* bytes, int length) {
     return results;
 }
 
-struct Case {
-    const char* what;
-    std::string_view in;
-    int length;
-    std::string_view out;
-};
+using Case = vantrel_test::ConverterCase;
 
 constexpr Case kCases[] = {
     {"two characters", "\xD6\xD0\xCE\xC4"sv, 4, "\x2D\x4E\x87\x65"sv},

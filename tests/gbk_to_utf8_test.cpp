@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "converter_case.h"
 #include "guard_page.h"
 
 namespace {
@@ -50,12 +51,7 @@ int reference(unsigned char* out, const unsigned char* in, int length) {
     return i;
 }
 
-struct Case {
-    const char* what;
-    std::string_view in;  // every byte the call may read
-    int length;
-    std::string_view out;  // expected output up to and with the terminator
-};
+using Case = vantrel_test::ConverterCase;
 
 constexpr Case kCases[] = {
     {"ASCII and a character", "\x41\xD6\xD0"sv, 3, "\x41\xE4\xB8\xAD\0"sv},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "converter_case.h"
 #include "guard_page.h"
 
 namespace {
@@ -59,12 +60,7 @@ void reference(unsigned char* out, const unsigned char* in, int length, Third th
     out[i] = 0;
 }
 
-struct Case {
-    const char* what;
-    std::string_view in;  // every byte the call may read
-    int length;
-    std::string_view out;  // expected output up to and with the terminator
-};
+using Case = vantrel_test::ConverterCase;
 
 constexpr Case kCases[] = {
     {"ASCII and a character", "\x41\xE4\xB8\xAD"sv, 4, "\x41\xD6\xD0\0"sv},
@@ -123,6 +119,13 @@ TEST(Utf8ToGbk, TerminatedCasesNeverReadPastTheTerminator) {
     }
 }
 
+// Appends the library's three-byte form of `unit`.
+void append_three_byte_form(std::vector<unsigned char>& text, unsigned unit) {
+    text.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
+    text.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
+    text.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
+}
+
 // Random mixes of ASCII runs (long enough for the 16-byte path), three-byte
 // forms of any unit, stray bytes of 0x80 and above, and (for counted texts)
 // zero bytes. No zero bytes when `terminated`.
@@ -137,10 +140,7 @@ std::vector<unsigned char> random_text(std::mt19937& rng, bool terminated) {
                 text.push_back(static_cast<unsigned char>(rng() % 0x80));
             } else if (kind == 1 || kind == 2) {
                 // kind 1: CJK units; kind 2: any unit.
-                const unsigned unit = kind == 1 ? 0x4E00 + rng() % 0x5200 : rng() % 0x10000;
-                text.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
-                text.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
-                text.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
+                append_three_byte_form(text, kind == 1 ? 0x4E00 + rng() % 0x5200 : rng() % 0x10000);
             } else {
                 text.push_back(static_cast<unsigned char>(0x80 | rng()));
             }
@@ -181,18 +181,15 @@ TEST(Utf8ToGbk, CountedMatchesPerCharacterComposition) {
 // five are two-byte characters. One one-byte result at any place of a
 // block, and at any alignment of the blocks, must leave that shortcut.
 TEST(Utf8ToGbk, OneByteResultInsideRunOfTwoByteCharacters) {
-    const auto put = [](std::vector<unsigned char>& text, unsigned unit) {
-        text.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
-        text.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
-        text.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
-    };
     // U+20AC and the three-byte form of 'A' give one byte; U+00A6 has no
     // code and gives '?'.
     for (const unsigned odd : {0x20ACu, 0x0041u, 0x00A6u}) {
         for (int lead_in = 0; lead_in < 3; ++lead_in) {
             for (int at = 0; at < 30; ++at) {
                 std::vector<unsigned char> text(static_cast<std::size_t>(lead_in), 'x');
-                for (int k = 0; k < 40; ++k) put(text, k == at ? odd : 0x4E2D + static_cast<unsigned>(k));
+                for (int k = 0; k < 40; ++k) {
+                    append_three_byte_form(text, k == at ? odd : 0x4E2D + static_cast<unsigned>(k));
+                }
                 SCOPED_TRACE(testing::Message() << std::hex << odd << std::dec << " " << lead_in << " " << at);
                 expect_counted_same_as_reference(text, static_cast<int>(text.size()));
             }
@@ -224,11 +221,7 @@ TEST(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
 // 0 to 16.
 TEST(Utf8ToGbk, EveryUnitAtEveryAlignment) {
     std::vector<unsigned char> forms;
-    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
-        forms.push_back(static_cast<unsigned char>(0xE0 | unit >> 12));
-        forms.push_back(static_cast<unsigned char>(0x80 | (unit >> 6 & 0x3F)));
-        forms.push_back(static_cast<unsigned char>(0x80 | (unit & 0x3F)));
-    }
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit) append_three_byte_form(forms, unit);
     for (int prefix = 0; prefix <= 16; ++prefix) {
         SCOPED_TRACE(prefix);
         std::vector<unsigned char> text(static_cast<std::size_t>(prefix), 'x');
