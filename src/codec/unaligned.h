@@ -42,6 +42,11 @@ inline std::uint64_t load_u64(const unsigned char* p) {
 }
 
 inline void store_u16(unsigned char* p, std::uint16_t v) { std::memcpy(p, &v, sizeof v); }
+
+// Stores v as its high byte then its low byte, whatever the machine's order.
+inline void store_be16(unsigned char* p, std::uint16_t v) {
+    store_u16(p, kLittleEndian ? static_cast<std::uint16_t>(v << 8 | v >> 8) : v);
+}
 inline void store_u32(unsigned char* p, std::uint32_t v) { std::memcpy(p, &v, sizeof v); }
 inline void store_u64(unsigned char* p, std::uint64_t v) { std::memcpy(p, &v, sizeof v); }
 

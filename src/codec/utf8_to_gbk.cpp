@@ -144,7 +144,7 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
         const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
         const std::uint16_t code = platform::cp936_encode(utf8_to_unit(p[0], p[1], third));
         if (code > 0xFF) {
-            store_u16(o, kLittleEndian ? static_cast<std::uint16_t>(code << 8 | code >> 8) : code);
+            store_be16(o, code);
             o += 2;
         } else {
             *o++ = static_cast<unsigned char>(code);
