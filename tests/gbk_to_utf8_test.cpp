@@ -11,6 +11,7 @@
 
 #include "Vantrel.h"
 #include "converter_case.h"
+#include "gbk_to_utf8_reference.h"
 #include "guard_page.h"
 
 namespace {
@@ -20,35 +21,10 @@ using vantrel_test::GuardedBuffer;
 
 constexpr unsigned char kUntouched = 0xAA;
 
-// The room the caller provides: 3 * ceil(length / 2) + 2, or 2.
-std::size_t room(int length) {
-    return length <= 0 ? 2 : 3 * ((static_cast<std::size_t>(length) + 1) / 2) + 2;
-}
-
-// The bytes cleared before converting.
-std::size_t cleared(int length) {
-    return length < -1 ? 0 : static_cast<std::size_t>(length + (length >> 2) + 2);
-}
-
-// The conversion the exports must match, one character at a time through
-// the single-character codecs. The unit is reset for every pair.
+std::size_t room(int length) { return vantrel_test::gbk_to_utf8_room(length); }
+std::size_t cleared(int length) { return vantrel_test::gbk_to_utf8_cleared(length); }
 int reference(unsigned char* out, const unsigned char* in, int length) {
-    std::memset(out, 0, cleared(length));
-    int i = 0;
-    for (int j = 0; j < length;) {
-        if (in[j] < 0x80) {
-            out[i++] = in[j++];
-            continue;
-        }
-        unsigned short unit = 0;
-        char pair[2] = {static_cast<char>(in[j]), static_cast<char>(in[j + 1])};
-        Gb2312ToUnicode(&unit, pair);
-        UnicodeToUTF_8(reinterpret_cast<char*>(out + i), &unit);
-        i += 3;
-        j += 2;
-    }
-    out[i] = 0;
-    return i;
+    return vantrel_test::gbk_to_utf8_reference(out, in, length);
 }
 
 using Case = vantrel_test::ConverterCase;

@@ -15,6 +15,7 @@
 // - a block of 16 input bytes that starts with a lead byte has its 8 pairs
 //   stored (25 bytes) while at least 32 input bytes remain, and only the
 //   leading run of real pairs is kept; the rest is overwritten the same way.
+// The last bytes, and the whole of a text under 32 bytes, are copied exactly.
 // Nothing is ever written past the terminator except the cleared zeros.
 #include <cstddef>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "codec/char_codecs.h"
 #include "codec/code_layout.h"
 #include "codec/converters.h"
+#include "codec/masked_copy.h"
 #include "codec/small_copy.h"
 #include "codec/unaligned.h"
 
@@ -61,15 +63,100 @@ inline std::uint32_t lead_pair_word(const unsigned char* p) {
     return kPairWords.word[static_cast<std::ptrdiff_t>(load_be16(p)) - 0x8000];
 }
 
-// One character whose first byte is 0x80 or above: 4 bytes stored, 3 kept.
-inline unsigned char* put_pair(unsigned char* o, const unsigned char* p) {
-    store_u32(o, lead_pair_word(p));
-    return o + 3;
+// The last bytes of a text, from p (at a character) to end: fewer than 32,
+// or the whole of a short text. Bit k of `high` tells whether the byte at
+// p + k is 0x80 or above, for the bytes up to end, and bit end - p is set to
+// stop the last run of ASCII there. A run of ASCII is found in one step and
+// copied exactly by `copy`; after a run always comes a character of two
+// bytes or the end, so that path needs no test. Returns where the
+// terminator goes.
+template <class Copy>
+VANTREL_ALWAYS_INLINE inline unsigned char* convert_last(unsigned char* o, const unsigned char* p,
+                                                         const unsigned char* end,
+                                                         std::uint64_t high, Copy copy) {
+    if ((high & 1) != 0) goto pairs;
+    for (;;) {
+        {
+            const std::size_t run = static_cast<unsigned>(__builtin_ctzll(high));
+            copy(o, p, run);
+            o += run;
+            p += run;
+            high >>= run;
+            if (p >= end) return o;
+        }
+    pairs:
+        do {
+            store_u32(o, lead_pair_word(p));
+            o += 3;
+            p += 2;
+            high >>= 2;
+            if (p >= end) return o;
+        } while ((high & 1) != 0);
+    }
 }
+
+// A text of 1 to 31 bytes. Between its terminator and the end of the cleared
+// bytes lie at most length / 4 + 1 bytes, 8 at most, so one 8-byte store
+// clears them before converting, and the conversion overwrites whatever of
+// it falls inside the text.
+template <class Copy>
+VANTREL_ALWAYS_INLINE inline int convert_short(unsigned char* out, const unsigned char* in,
+                                               int length, Copy copy) {
+    const std::size_t n = static_cast<std::size_t>(length);
+    if (n >= 32) __builtin_unreachable();
+    const std::size_t cleared = n + n / 4 + 2;
+    if (n >= 5) {
+        store_u64(out + cleared - 8, 0);
+    } else {
+        zero_bytes(out, cleared);
+    }
+    const unsigned char* window = nullptr;
+    const std::uint64_t high = last_high_bits(in, n, window) | std::uint64_t{1} << n;
+    unsigned char* const o = convert_last(out, in, in + n, high, copy);
+    *o = 0;
+    return static_cast<int>(o - out);
+}
+
+struct CopySmall {
+    void operator()(unsigned char* dst, const unsigned char* src, std::size_t n) const {
+        copy_small(dst, src, n);
+    }
+};
+
+#if VANTREL_HAVE_MASKED_COPY
+struct CopyMasked {
+    VANTREL_TARGET_MASKED void operator()(unsigned char* dst, const unsigned char* src,
+                                          std::size_t n) const {
+        copy_masked(dst, src, n);
+    }
+};
+#endif
 
 }  // namespace
 
-VANTREL_FETCH_ALIGNED int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
+VANTREL_NOINLINE VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_plain(unsigned char* out,
+                                                                  const unsigned char* in,
+                                                                  int length) {
+    return convert_short(out, in, length, CopySmall{});
+}
+
+#if VANTREL_HAVE_MASKED_COPY
+VANTREL_TARGET_MASKED VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_masked(unsigned char* out,
+                                                                         const unsigned char* in,
+                                                                         int length) {
+    return convert_short(out, in, length, CopyMasked{});
+}
+
+extern const bool gbk_to_utf8_masked = detect_masked_copy();
+#else
+int gbk_to_utf8_short_masked(unsigned char* out, const unsigned char* in, int length) {
+    return gbk_to_utf8_short_plain(out, in, length);
+}
+
+extern const bool gbk_to_utf8_masked = false;
+#endif
+
+VANTREL_FETCH_ALIGNED int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
     // The cleared size is length + (length >> 2) + 2 with an arithmetic
     // shift: 0 bytes for -1, and nothing at all below that.
     const std::ptrdiff_t cleared =
@@ -113,25 +200,11 @@ VANTREL_FETCH_ALIGNED int gbk_to_utf8(unsigned char* out, const unsigned char* i
         p += 2 * pairs;
         o += 3 * pairs;
     }
-    // The last bytes, fewer than 32 (or the whole of a short text): one look
-    // at them tells where each run of ASCII stops, and the run is copied
-    // exactly. This path has short dependency chains, which is what a short
-    // call needs.
+    // The last bytes, fewer than 32.
     const unsigned char* window = nullptr;
     const std::uint64_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
-    while (p < end) {
-        if (*p >= 0x80) {
-            o = put_pair(o, p);
-            p += 2;
-            continue;
-        }
-        const std::uint64_t later = bits >> (p - window);
-        const std::size_t left = static_cast<std::size_t>(end - p);
-        const std::size_t run = later == 0 ? left : static_cast<std::size_t>(__builtin_ctzll(later));
-        copy_small(o, p, run);
-        p += run;
-        o += run;
-    }
+    const std::uint64_t high = bits >> (p - window) | std::uint64_t{1} << (end - p);
+    o = convert_last(o, p, end, high, CopySmall{});
     *o = 0;
 
     // The zeros the caller may rely on: the cleared region minus what the

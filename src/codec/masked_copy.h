@@ -1,0 +1,51 @@
+// Exact copies of up to 32 bytes without a branch on the size: the AVX-512
+// byte-masked load and store (AVX512BW with AVX512VL, on 32-byte registers)
+// touch exactly the bytes of the mask, and bytes outside it can lie on a page
+// that is not mapped. Converters keep a variant that copies this way for the
+// processors that have it, chosen once per process.
+#ifndef VANTREL_CODEC_MASKED_COPY_H
+#define VANTREL_CODEC_MASKED_COPY_H
+
+#include <cstddef>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+
+#define VANTREL_HAVE_MASKED_COPY 1
+#define VANTREL_TARGET_MASKED __attribute__((target("avx512f,avx512bw,avx512vl,bmi2,movbe")))
+
+namespace vantrel {
+namespace codec {
+
+// The processor has AVX512F, AVX512BW, AVX512VL, BMI2 and MOVBE, and the
+// operating system saves the AVX-512 registers (opmask and the upper halves).
+inline bool detect_masked_copy() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_max(0, nullptr) < 7) return false;
+    __cpuid(1, eax, ebx, ecx, edx);
+    if ((ecx & (1u << 27)) == 0 || (ecx & (1u << 22)) == 0) return false;  // OSXSAVE, MOVBE
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
+    constexpr unsigned kNeeded = 1u << 16 | 1u << 30 | 1u << 31 | 1u << 8;  // F, BW, VL, BMI2
+    if ((ebx & kNeeded) != kNeeded) return false;
+    unsigned xcr0_low = 0, xcr0_high = 0;
+    __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+    constexpr unsigned kStates = 0xE6;  // SSE, AVX, opmask, ZMM upper halves, ZMM 16-31
+    return (xcr0_low & kStates) == kStates;
+}
+
+// Copies n bytes, n at most 32; the regions must not overlap.
+VANTREL_TARGET_MASKED inline void copy_masked(unsigned char* dst, const unsigned char* src,
+                                              std::size_t n) {
+    const __mmask32 mask = _bzhi_u32(~0u, static_cast<unsigned>(n));
+    _mm256_mask_storeu_epi8(dst, mask, _mm256_maskz_loadu_epi8(mask, src));
+}
+
+}  // namespace codec
+}  // namespace vantrel
+
+#else
+#define VANTREL_HAVE_MASKED_COPY 0
+#endif
+
+#endif  // VANTREL_CODEC_MASKED_COPY_H
