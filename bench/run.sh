@@ -6,7 +6,8 @@
 # Usage: bench/run.sh [--smoke]
 #   --smoke  a few seconds' run that shows everything builds, checks and runs
 # Environment: BUILD_DIR (default build-bench), CARGO (default: cargo on the
-# PATH or in ~/.cargo/bin, else Debian's, installed when missing).
+# PATH or in ~/.cargo/bin, else Debian's, installed when missing), BENCH_CPU
+# (the CPU both timing processes are pinned to; default the last allowed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 smoke=0
@@ -63,8 +64,18 @@ else
   flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
   rs_flags=(--min-time=0.5 --repetitions=3)
 fi
-"$build/bench/vantrel_bench" --data="$data" "${flags[@]}" \
+# Both timing processes run on the same CPU: encoding_rs is timed in its own
+# process, and the CPUs of a shared virtual machine can differ in speed (on
+# the machine of bench/README.md, one ran every contender half again slower).
+# BENCH_CPU picks the CPU; by default the last one this process may use.
+pin=()
+if command -v taskset >/dev/null; then
+  cpu=${BENCH_CPU:-$(taskset -cp $$ | sed 's/.*: *//; s/.*[,-]//')}
+  pin=(taskset -c "$cpu")
+  echo "timing on CPU $cpu"
+fi
+"${pin[@]}" "$build/bench/vantrel_bench" --data="$data" "${flags[@]}" \
   --benchmark_out="$build/vantrel_bench.json" --benchmark_out_format=json
-"$build/encoding_rs/release/encoding_rs_bench" --data="$data" "${rs_flags[@]}" \
+"${pin[@]}" "$build/encoding_rs/release/encoding_rs_bench" --data="$data" "${rs_flags[@]}" \
   >"$build/encoding_rs_bench.tsv"
 python3 bench/ratios.py "$build/vantrel_bench.json" "$build/encoding_rs_bench.tsv"

@@ -1,9 +1,9 @@
-// The two ways a GBK text of 1 to 31 bytes is converted to UTF-8 (plain
-// moves, and AVX-512 masked moves where the processor has them), each run
-// directly, whichever one the export picks on this machine: every pattern
-// of ASCII and non-ASCII bytes up to 12 bytes, and random texts up to 31,
-// against the per-character composition, with guard pages after the
-// readable input and after the caller's room.
+// The two ways a GBK text of 1 to 31 bytes is converted to UTF-8: ASCII
+// runs copied with plain moves, and with AVX-512 masked moves where the
+// processor has them. Each way is run directly, whichever one the export
+// takes on this machine: every pattern of ASCII and non-ASCII bytes up to 12
+// bytes, and random texts up to 31, against the per-character composition,
+// with guard pages after the readable input and after the caller's room.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,7 +27,7 @@ struct Way {
 
 std::vector<Way> ways() {
     std::vector<Way> all = {{"plain", vantrel::codec::gbk_to_utf8_short_plain}};
-    if (vantrel::codec::gbk_to_utf8_masked) {
+    if (vantrel::codec::masked_copy_available) {
         all.push_back({"masked", vantrel::codec::gbk_to_utf8_short_masked});
     }
     return all;
@@ -36,13 +36,14 @@ std::vector<Way> ways() {
 // `text` holds length + 1 bytes: the last one is read only when a
 // character starts at the last counted byte, and the guard page follows it.
 void expect_same_as_reference(const std::vector<unsigned char>& text) {
+    static const std::vector<Way> all = ways();
     const int length = static_cast<int>(text.size()) - 1;
     GuardedBuffer in(text.size());
     in.assign(text.data(), text.size());
     const std::size_t room = vantrel_test::gbk_to_utf8_room(length);
     std::vector<unsigned char> want(room, 0xAA);
     const int want_result = vantrel_test::gbk_to_utf8_reference(want.data(), in.data(), length);
-    for (const Way& way : ways()) {
+    for (const Way& way : all) {
         SCOPED_TRACE(way.name);
         GuardedBuffer out(room);
         out.fill(0xAA);
@@ -51,19 +52,41 @@ void expect_same_as_reference(const std::vector<unsigned char>& text) {
     }
 }
 
+// `length` bytes, bit k of `pattern` telling whether byte k is 0x80 or above,
+// then one random byte.
+std::vector<unsigned char> text_of_pattern(std::mt19937& rng, int length, unsigned pattern) {
+    std::vector<unsigned char> text;
+    for (int k = 0; k < length; ++k) {
+        const unsigned byte = rng() & 0x7F;
+        text.push_back(static_cast<unsigned char>((pattern >> k & 1) != 0 ? byte | 0x80 : byte));
+    }
+    text.push_back(static_cast<unsigned char>(rng()));
+    return text;
+}
+
+// `length` bytes in runs of ASCII and of non-ASCII bytes of 1 to 12 bytes
+// each, then one random byte.
+std::vector<unsigned char> text_of_runs(std::mt19937& rng, int length) {
+    std::vector<unsigned char> text;
+    bool high = (rng() & 1) != 0;
+    while (text.size() < static_cast<std::size_t>(length)) {
+        const unsigned run = 1 + rng() % 12;
+        for (unsigned k = 0; k < run; ++k) {
+            const unsigned byte = rng() & 0x7F;
+            text.push_back(static_cast<unsigned char>(high ? byte | 0x80 : byte));
+        }
+        high = !high;
+    }
+    text.resize(static_cast<std::size_t>(length) + 1);
+    return text;
+}
+
 TEST(GbkToUtf8Short, EveryPatternUpTo12Bytes) {
     std::mt19937 rng(31);
     for (int length = 1; length <= 12; ++length) {
         for (unsigned pattern = 0; pattern < (1u << length); ++pattern) {
             SCOPED_TRACE(testing::Message() << "length " << length << " pattern " << pattern);
-            std::vector<unsigned char> text(static_cast<std::size_t>(length) + 1);
-            for (int k = 0; k < length; ++k) {
-                const unsigned byte = rng() & 0x7F;
-                text[static_cast<std::size_t>(k)] =
-                    static_cast<unsigned char>((pattern >> k & 1) != 0 ? byte | 0x80 : byte);
-            }
-            text.back() = static_cast<unsigned char>(rng());
-            expect_same_as_reference(text);
+            expect_same_as_reference(text_of_pattern(rng, length, pattern));
         }
     }
 }
@@ -73,19 +96,7 @@ TEST(GbkToUtf8Short, RandomTextsUpTo31Bytes) {
     for (int length = 1; length <= 31; ++length) {
         for (int round = 0; round < 400; ++round) {
             SCOPED_TRACE(testing::Message() << "length " << length << " round " << round);
-            // Runs of ASCII and of non-ASCII bytes, of random lengths.
-            std::vector<unsigned char> text;
-            bool high = (rng() & 1) != 0;
-            while (text.size() <= static_cast<std::size_t>(length)) {
-                const unsigned run = 1 + rng() % 12;
-                for (unsigned k = 0; k < run; ++k) {
-                    const unsigned byte = rng() & 0x7F;
-                    text.push_back(static_cast<unsigned char>(high ? byte | 0x80 : byte));
-                }
-                high = !high;
-            }
-            text.resize(static_cast<std::size_t>(length) + 1);
-            expect_same_as_reference(text);
+            expect_same_as_reference(text_of_runs(rng, length));
         }
     }
 }

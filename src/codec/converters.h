@@ -3,26 +3,26 @@
 #ifndef VANTREL_CODEC_CONVERTERS_H
 #define VANTREL_CODEC_CONVERTERS_H
 
+#include "codec/masked_copy.h"
+
 namespace vantrel {
 namespace codec {
 
 // Counted GBK text to terminated UTF-8 (gbk_to_utf8 below). A text of 1 to
 // 31 bytes goes one of two ways: runs of ASCII copied with plain moves, or
-// with AVX-512 masked moves where gbk_to_utf8_masked says that the processor
-// has them (x86-64 only; call the masked one only then). Declared here so
+// with AVX-512 masked moves where masked_copy_available says that the
+// processor has them (call the masked one only then). Declared here so
 // that the exports reach them without a further jump, and tests run both.
 int gbk_to_utf8_short_plain(unsigned char* out, const unsigned char* in, int length);
 int gbk_to_utf8_short_masked(unsigned char* out, const unsigned char* in, int length);
 // Every other length: none or less, or 32 bytes and more.
 int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length);
-// Set once when the library is loaded.
-extern const bool gbk_to_utf8_masked;
 
 // Returns the bytes written before the terminator.
 inline int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     if (length > 0 && length < 32) {
-        return gbk_to_utf8_masked ? gbk_to_utf8_short_masked(out, in, length)
-                                  : gbk_to_utf8_short_plain(out, in, length);
+        return masked_copy_available ? gbk_to_utf8_short_masked(out, in, length)
+                                     : gbk_to_utf8_short_plain(out, in, length);
     }
     return gbk_to_utf8_other(out, in, length);
 }

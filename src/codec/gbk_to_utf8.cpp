@@ -117,21 +117,6 @@ VANTREL_ALWAYS_INLINE inline int convert_short(unsigned char* out, const unsigne
     return static_cast<int>(o - out);
 }
 
-struct CopySmall {
-    void operator()(unsigned char* dst, const unsigned char* src, std::size_t n) const {
-        copy_small(dst, src, n);
-    }
-};
-
-#if VANTREL_HAVE_MASKED_COPY
-struct CopyMasked {
-    VANTREL_TARGET_MASKED void operator()(unsigned char* dst, const unsigned char* src,
-                                          std::size_t n) const {
-        copy_masked(dst, src, n);
-    }
-};
-#endif
-
 }  // namespace
 
 VANTREL_NOINLINE VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_plain(unsigned char* out,
@@ -146,14 +131,10 @@ VANTREL_TARGET_MASKED VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_masked(unsigne
                                                                          int length) {
     return convert_short(out, in, length, CopyMasked{});
 }
-
-extern const bool gbk_to_utf8_masked = detect_masked_copy();
 #else
 int gbk_to_utf8_short_masked(unsigned char* out, const unsigned char* in, int length) {
     return gbk_to_utf8_short_plain(out, in, length);
 }
-
-extern const bool gbk_to_utf8_masked = false;
 #endif
 
 VANTREL_FETCH_ALIGNED int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {

@@ -2,11 +2,21 @@
 // byte-masked load and store (AVX512BW with AVX512VL, on 32-byte registers)
 // touch exactly the bytes of the mask, and bytes outside it can lie on a page
 // that is not mapped. Converters keep a variant that copies this way for the
-// processors that have it, chosen once per process.
+// processors that have it, chosen by masked_copy_available.
 #ifndef VANTREL_CODEC_MASKED_COPY_H
 #define VANTREL_CODEC_MASKED_COPY_H
 
 #include <cstddef>
+
+namespace vantrel {
+namespace codec {
+
+// Whether copy_masked can run here; set once when the library is loaded.
+// Always false where the library has no masked copy.
+extern const bool masked_copy_available;
+
+}  // namespace codec
+}  // namespace vantrel
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>
@@ -40,6 +50,15 @@ VANTREL_TARGET_MASKED inline void copy_masked(unsigned char* dst, const unsigned
     const __mmask32 mask = _bzhi_u32(~0u, static_cast<unsigned>(n));
     _mm256_mask_storeu_epi8(dst, mask, _mm256_maskz_loadu_epi8(mask, src));
 }
+
+// copy_masked as a function object, for loops that take the copy as a
+// parameter.
+struct CopyMasked {
+    VANTREL_TARGET_MASKED void operator()(unsigned char* dst, const unsigned char* src,
+                                          std::size_t n) const {
+        copy_masked(dst, src, n);
+    }
+};
 
 }  // namespace codec
 }  // namespace vantrel
