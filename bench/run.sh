@@ -66,7 +66,8 @@ else
 fi
 # Both timing processes run on the same CPU: encoding_rs is timed in its own
 # process, and the CPUs of a shared virtual machine can differ in speed (on
-# the machine of bench/README.md, one ran every contender half again slower).
+# the machine of bench/README.md, one of the two at times ran every
+# contender half again slower than the other).
 # BENCH_CPU picks the CPU; by default the last one this process may use.
 pin=()
 if command -v taskset >/dev/null; then
