@@ -21,11 +21,9 @@ using vantrel_test::GuardedBuffer;
 
 constexpr unsigned char kUntouched = 0xAA;
 
-std::size_t room(int length) { return vantrel_test::gbk_to_utf8_room(length); }
-std::size_t cleared(int length) { return vantrel_test::gbk_to_utf8_cleared(length); }
-int reference(unsigned char* out, const unsigned char* in, int length) {
-    return vantrel_test::gbk_to_utf8_reference(out, in, length);
-}
+using vantrel_test::gbk_to_utf8_cleared;
+using vantrel_test::gbk_to_utf8_reference;
+using vantrel_test::gbk_to_utf8_room;
 
 using Case = vantrel_test::ConverterCase;
 
@@ -55,13 +53,13 @@ TEST(GbkToUtf8, CasesWithinExactLimits) {
         GuardedBuffer in(c.in.size());
         in.assign(c.in.data(), c.in.size());
         for (const bool returns_length : {true, false}) {
-            GuardedBuffer out(room(c.length));
+            GuardedBuffer out(gbk_to_utf8_room(c.length));
             out.fill(kUntouched);
             const int result = returns_length ? GB2312ToUTF_8(out.chars(), in.chars(), c.length)
                                               : GBKToUTF_8(out.chars(), in.chars(), c.length);
             EXPECT_EQ(result, returns_length ? static_cast<int>(c.out.size()) - 1 : 0);
             std::string expected(c.out);
-            expected.resize(std::max(expected.size(), cleared(c.length)), '\0');
+            expected.resize(std::max(expected.size(), gbk_to_utf8_cleared(c.length)), '\0');
             expected.resize(out.size(), static_cast<char>(kUntouched));
             EXPECT_EQ(std::string(out.chars(), out.size()), expected);
         }
@@ -99,10 +97,10 @@ void expect_same_as_reference(const std::vector<unsigned char>& text, int length
     GuardedBuffer in(text.size() + 1);
     in.assign(text.data(), text.size());
     in.data()[text.size()] = 0xD0;
-    std::vector<unsigned char> want(room(length), kUntouched);
-    const int want_result = reference(want.data(), in.data(), length);
+    std::vector<unsigned char> want(gbk_to_utf8_room(length), kUntouched);
+    const int want_result = gbk_to_utf8_reference(want.data(), in.data(), length);
 
-    GuardedBuffer out(room(length));
+    GuardedBuffer out(gbk_to_utf8_room(length));
     out.fill(kUntouched);
     ASSERT_EQ(GB2312ToUTF_8(out.chars(), in.chars(), length), want_result);
     ASSERT_EQ(std::memcmp(out.data(), want.data(), want.size()), 0);

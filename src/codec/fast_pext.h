@@ -6,7 +6,7 @@
 #define VANTREL_CODEC_FAST_PEXT_H
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <cpuid.h>
+#include "codec/cpu_features.h"
 
 #define VANTREL_HAVE_FAST_PEXT 1
 #define VANTREL_TARGET_PEXT __attribute__((target("bmi2,movbe")))
@@ -15,21 +15,15 @@ namespace vantrel {
 namespace codec {
 
 inline bool detect_fast_pext() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0, nullptr) < 7) return false;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    const bool bmi2 = (ebx & (1u << 8)) != 0;
-    __cpuid(1, eax, ebx, ecx, edx);
-    const bool movbe = (ecx & (1u << 22)) != 0;
+    const CpuFeatures f = read_cpu_features();
+    const bool bmi2 = (f.leaf7_ebx & (1u << 8)) != 0;
+    const bool movbe = (f.leaf1_ecx & (1u << 22)) != 0;
     if (!bmi2 || !movbe) return false;
-    unsigned vendor[3];
-    __cpuid(0, eax, vendor[0], vendor[2], vendor[1]);
-    const bool amd = vendor[0] == 0x68747541u;  // "Auth" of "AuthenticAMD"
-    const bool hygon = vendor[0] == 0x6F677948u;  // "Hygo" of "HygonGenuine"
+    const bool amd = f.vendor == 0x68747541u;    // "Auth" of "AuthenticAMD"
+    const bool hygon = f.vendor == 0x6F677948u;  // "Hygo" of "HygonGenuine"
     if (!amd && !hygon) return true;
-    __cpuid(1, eax, ebx, ecx, edx);
-    unsigned family = (eax >> 8) & 0xF;
-    if (family == 0xF) family += (eax >> 20) & 0xFF;
+    unsigned family = (f.leaf1_eax >> 8) & 0xF;
+    if (family == 0xF) family += (f.leaf1_eax >> 20) & 0xFF;
     return family >= 0x19;
 }
 

@@ -119,9 +119,8 @@ VANTREL_ALWAYS_INLINE inline int convert_short(unsigned char* out, const unsigne
 
 }  // namespace
 
-VANTREL_NOINLINE VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_plain(unsigned char* out,
-                                                                  const unsigned char* in,
-                                                                  int length) {
+VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_plain(unsigned char* out, const unsigned char* in,
+                                                  int length) {
     return convert_short(out, in, length, CopySmall{});
 }
 

@@ -19,8 +19,9 @@ extern const bool masked_copy_available;
 }  // namespace vantrel
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <cpuid.h>
 #include <immintrin.h>
+
+#include "codec/cpu_features.h"
 
 #define VANTREL_HAVE_MASKED_COPY 1
 #define VANTREL_TARGET_MASKED __attribute__((target("avx512f,avx512bw,avx512vl,bmi2,movbe")))
@@ -31,13 +32,10 @@ namespace codec {
 // The processor has AVX512F, AVX512BW, AVX512VL, BMI2 and MOVBE, and the
 // operating system saves the AVX-512 registers (opmask and the upper halves).
 inline bool detect_masked_copy() {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0, nullptr) < 7) return false;
-    __cpuid(1, eax, ebx, ecx, edx);
-    if ((ecx & (1u << 27)) == 0 || (ecx & (1u << 22)) == 0) return false;  // OSXSAVE, MOVBE
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    constexpr unsigned kNeeded = 1u << 16 | 1u << 30 | 1u << 31 | 1u << 8;  // F, BW, VL, BMI2
-    if ((ebx & kNeeded) != kNeeded) return false;
+    const CpuFeatures f = read_cpu_features();
+    constexpr unsigned kLeaf1 = 1u << 22 | 1u << 27;                        // MOVBE, OSXSAVE
+    constexpr unsigned kLeaf7 = 1u << 8 | 1u << 16 | 1u << 30 | 1u << 31;  // BMI2, F, BW, VL
+    if ((f.leaf1_ecx & kLeaf1) != kLeaf1 || (f.leaf7_ebx & kLeaf7) != kLeaf7) return false;
     unsigned xcr0_low = 0, xcr0_high = 0;
     __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
     constexpr unsigned kStates = 0xE6;  // SSE, AVX, opmask, ZMM upper halves, ZMM 16-31
