@@ -14,7 +14,10 @@
 // code. Anything else (and the last bytes) goes through the validating
 // character-at-a-time step. The stores may write up to 16 bytes past the
 // output they report, inside the room they were given.
+#include <algorithm>
+
 #include "codec/ascii_run.h"
+#include "codec/code_layout.h"
 #include "codec/standard_kernel.h"
 #include "codec/unaligned.h"
 
@@ -62,13 +65,37 @@ inline bool five_three_byte_forms(const unsigned char* p) {
 #endif
 }
 
-}  // namespace
+// The code points of the five sequences at p (forms known right) without
+// PEXT: two at a time from 8-byte words on little-endian machines.
+struct PlainUnits {
+    VANTREL_ALWAYS_INLINE void operator()(const unsigned char* p, std::uint16_t* unit) const {
+        if (kLittleEndian) {
+            const std::uint64_t u01 = two_three_byte_units(load_u64(p));
+            const std::uint64_t u23 = two_three_byte_units(load_u64(p + 6));
+            unit[0] = static_cast<std::uint16_t>(u01);
+            unit[1] = static_cast<std::uint16_t>(u01 >> 24);
+            unit[2] = static_cast<std::uint16_t>(u23);
+            unit[3] = static_cast<std::uint16_t>(u23 >> 24);
+        } else {
+            for (unsigned k = 0; k < 4; ++k) unit[k] = three_byte_unit(p + 3 * k);
+        }
+        unit[4] = three_byte_unit(p + 12);
+    }
+};
 
-result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned char* out,
-                   unsigned char* out_end, bool replace) {
+// The converter; Units gives the code points of five three-byte sequences.
+// Inlined into each variant below so that it takes that variant's target.
+template <class Units>
+VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsigned char* end,
+                                            unsigned char* out, unsigned char* out_end,
+                                            bool replace, Units units) {
     std::size_t replaced = 0;
     for (;;) {
-        while (end - in >= 32 && out_end - out >= 32) {
+        // The fast paths write no more bytes than they read, so below this
+        // bound on the input 32 bytes of input and of room remain.
+        const std::ptrdiff_t fast = std::min(end - in, out_end - out) - 32;
+        const unsigned char* const fast_end = in + (fast > 0 ? fast : 0);
+        while (in < fast_end) {
             const unsigned mask = high_bits16(in);
             if (mask == 0) {
                 copy16(out, in);
@@ -84,18 +111,10 @@ result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned c
                 continue;
             }
             if (five_three_byte_forms(in)) {
+                std::uint16_t unit[5];
+                units(in, unit);
                 std::uint16_t code[5];
-                if (kLittleEndian) {
-                    const std::uint64_t u01 = two_three_byte_units(load_u64(in));
-                    const std::uint64_t u23 = two_three_byte_units(load_u64(in + 6));
-                    code[0] = platform::cp936_encode(static_cast<std::uint16_t>(u01));
-                    code[1] = platform::cp936_encode(static_cast<std::uint16_t>(u01 >> 24));
-                    code[2] = platform::cp936_encode(static_cast<std::uint16_t>(u23));
-                    code[3] = platform::cp936_encode(static_cast<std::uint16_t>(u23 >> 24));
-                } else {
-                    for (unsigned k = 0; k < 4; ++k) code[k] = platform::cp936_encode(three_byte_unit(in + 3 * k));
-                }
-                code[4] = platform::cp936_encode(three_byte_unit(in + 12));
+                for (unsigned k = 0; k < 5; ++k) code[k] = platform::cp936_encode(unit[k]);
                 // Two-byte codes have the top bit set; one-byte codes and '?'
                 // for no GBK form do not.
                 if ((code[0] & code[1] & code[2] & code[3] & code[4]) & 0x8000u) {
@@ -109,10 +128,14 @@ result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned c
                     continue;
                 }
             }
-            // One three-byte character (not led by E0).
+            // One three-byte character: the form 1110xxxx 10xxxxxx
+            // 10xxxxxx, and led by E0 a second byte of A0 or above (else
+            // overlong).
             const unsigned char c = in[0];
-            if ((c & 0xF0) == 0xE0 && c != 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-                const std::uint16_t code = platform::cp936_encode(three_byte_unit(in));
+            const std::uint32_t w = load_u32(in);
+            if (kLittleEndian && (w & 0xC0C0F0u) == 0x8080E0u && (w & 0x200Fu) != 0) {
+                const std::uint16_t code = platform::cp936_encode(static_cast<std::uint16_t>(
+                    (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w >> 16 & 0x3Fu)));
                 if (code & 0x8000u) {
                     store_be16(out, code);
                     in += 3;
@@ -159,6 +182,49 @@ result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned c
         }
         in += ch.length > 0 ? ch.length : -ch.length;
     }
+}
+
+result utf8_to_gbk_plain(const unsigned char* in, const unsigned char* end, unsigned char* out,
+                         unsigned char* out_end, bool replace) {
+    return convert(in, end, out, out_end, replace, PlainUnits{});
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// On Intel processors with BMI2, PEXT takes the code point out of a
+// byte-swapped word in one step. (AMD processors before Zen 3 run PEXT in
+// microcode, many times slower; they take the plain loop.)
+#define VANTREL_TARGET_BMI2 __attribute__((target("bmi2")))
+
+struct PextUnits {
+    VANTREL_TARGET_BMI2 void operator()(const unsigned char* p,
+                                        std::uint16_t* unit) const {
+        for (unsigned k = 0; k < 5; ++k) {
+            unit[k] = static_cast<std::uint16_t>(
+                __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p + 3 * k)), 0x0F3F3F00u));
+        }
+    }
+};
+
+VANTREL_TARGET_BMI2 result utf8_to_gbk_pext(const unsigned char* in, const unsigned char* end,
+                                            unsigned char* out, unsigned char* out_end,
+                                            bool replace) {
+    return convert(in, end, out, out_end, replace, PextUnits{});
+}
+
+bool use_pext() {
+    static const bool yes = __builtin_cpu_supports("bmi2") && __builtin_cpu_is("intel");
+    return yes;
+}
+#endif
+
+}  // namespace
+
+result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned char* out,
+                   unsigned char* out_end, bool replace) {
+#if defined(VANTREL_TARGET_BMI2)
+    if (use_pext()) return utf8_to_gbk_pext(in, end, out, out_end, replace);
+#endif
+    return utf8_to_gbk_plain(in, end, out, out_end, replace);
 }
 
 }  // namespace standard
