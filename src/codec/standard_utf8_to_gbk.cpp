@@ -28,6 +28,36 @@ namespace {
 
 using result = kernel_result<unsigned char, unsigned char>;
 
+// The fast paths' table: for each code point from U+0800 up with a
+// two-byte GBK code, that code as a 16-bit word whose bytes lie in memory
+// order (lead first), so that it is stored as is; 0 for every other code
+// point: below U+0800 (a three-byte form of one is overlong; two-byte
+// characters are looked up elsewhere), one-byte codes, and no GBK form.
+// 128 KB, computed by the compiler from the generated encode table.
+struct FastCodes {
+    std::uint16_t code[65536];
+};
+
+constexpr FastCodes make_fast_codes() {
+    FastCodes t{{
+#include "platform/generated/cp936_encode.inc"
+    }};
+    for (std::size_t u = 0; u < 65536; ++u) {
+        const std::uint16_t c = t.code[u];
+        const bool two_byte = u >= 0x800 && c > 0xFF;
+        const std::uint16_t in_order =
+            kLittleEndian ? static_cast<std::uint16_t>(c << 8 | c >> 8) : c;
+        t.code[u] = two_byte ? in_order : 0;
+    }
+    return t;
+}
+
+alignas(64) constexpr FastCodes kFast = make_fast_codes();
+
+// True when a word of kFast holds a code: its lead byte, 81-FE, has the top
+// bit set; the zero word has not.
+constexpr std::uint16_t kLeadBit = kLittleEndian ? 0x0080u : 0x8000u;
+
 // The code point of a three-byte sequence whose form is known to be right.
 inline std::uint16_t three_byte_unit(const unsigned char* q) {
     return static_cast<std::uint16_t>((q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu));
@@ -42,7 +72,7 @@ inline std::uint64_t two_three_byte_units(std::uint64_t x) {
 }
 
 // True when the 15 bytes at p are five sequences 1110xxxx 10xxxxxx
-// 10xxxxxx, none of them led by E0.
+// 10xxxxxx. (Led by E0 they may be overlong: kFast turns those away.)
 inline bool five_three_byte_forms(const unsigned char* p) {
 #if VANTREL_HAVE_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -52,11 +82,10 @@ inline bool five_three_byte_forms(const unsigned char* p) {
         -32, -128, -128, -32, -128, -128, -32, -128, -128, -32, -128, -128, -32, -128, -128, 0);
     const unsigned shape = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, form_mask), form)));
-    const unsigned e0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(-32))));
-    return shape == 0xFFFFu && (e0 & 0x1249u) == 0;
+    return shape == 0xFFFFu;
 #else
     for (int k = 0; k < 15; k += 3) {
-        if ((p[k] & 0xF0) != 0xE0 || p[k] == 0xE0 || (p[k + 1] & 0xC0) != 0x80 ||
+        if ((p[k] & 0xF0) != 0xE0 || (p[k + 1] & 0xC0) != 0x80 ||
             (p[k + 2] & 0xC0) != 0x80) {
             return false;
         }
@@ -81,6 +110,7 @@ struct PlainUnits {
         }
         unit[4] = three_byte_unit(p + 12);
     }
+    VANTREL_ALWAYS_INLINE std::uint16_t one(const unsigned char* p) const { return three_byte_unit(p); }
 };
 
 // The converter; Units gives the code points of five three-byte sequences.
@@ -114,30 +144,26 @@ VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsig
                 std::uint16_t unit[5];
                 units(in, unit);
                 std::uint16_t code[5];
-                for (unsigned k = 0; k < 5; ++k) code[k] = platform::cp936_encode(unit[k]);
-                // Two-byte codes have the top bit set; one-byte codes and '?'
-                // for no GBK form do not.
-                if ((code[0] & code[1] & code[2] & code[3] & code[4]) & 0x8000u) {
-                    std::uint64_t four = std::uint64_t{code[0]} << 48 | std::uint64_t{code[1]} << 32 |
-                                         std::uint64_t{code[2]} << 16 | code[3];
-                    if (kLittleEndian) four = __builtin_bswap64(four);
+                for (unsigned k = 0; k < 5; ++k) code[k] = kFast.code[unit[k]];
+                if ((code[0] & code[1] & code[2] & code[3] & code[4]) & kLeadBit) {
+                    const std::uint64_t four =
+                        kLittleEndian ? (std::uint64_t{code[3]} << 48 | std::uint64_t{code[2]} << 32 |
+                                         std::uint64_t{code[1]} << 16 | code[0])
+                                      : (std::uint64_t{code[0]} << 48 | std::uint64_t{code[1]} << 32 |
+                                         std::uint64_t{code[2]} << 16 | code[3]);
                     store_u64(out, four);
-                    store_be16(out + 8, code[4]);
+                    store_u16(out + 8, code[4]);
                     in += 15;
                     out += 10;
                     continue;
                 }
             }
-            // One three-byte character: the form 1110xxxx 10xxxxxx
-            // 10xxxxxx, and led by E0 a second byte of A0 or above (else
-            // overlong).
+            // One three-byte character (overlong ones have no kFast code).
             const unsigned char c = in[0];
-            const std::uint32_t w = load_u32(in);
-            if (kLittleEndian && (w & 0xC0C0F0u) == 0x8080E0u && (w & 0x200Fu) != 0) {
-                const std::uint16_t code = platform::cp936_encode(static_cast<std::uint16_t>(
-                    (w & 0x0Fu) << 12 | (w & 0x3F00u) >> 2 | (w >> 16 & 0x3Fu)));
-                if (code & 0x8000u) {
-                    store_be16(out, code);
+            if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
+                const std::uint16_t code = kFast.code[units.one(in)];
+                if (code & kLeadBit) {
+                    store_u16(out, code);
                     in += 3;
                     out += 2;
                     continue;
@@ -202,6 +228,10 @@ struct PextUnits {
             unit[k] = static_cast<std::uint16_t>(
                 __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p + 3 * k)), 0x0F3F3F00u));
         }
+    }
+    VANTREL_TARGET_BMI2 std::uint16_t one(const unsigned char* p) const {
+        return static_cast<std::uint16_t>(
+            __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p)), 0x0F3F3F00u));
     }
 };
 
