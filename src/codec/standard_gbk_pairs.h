@@ -68,7 +68,8 @@ constexpr std::uint32_t utf8_pair_word(std::uint16_t u) {
 }
 
 // The length byte of a word (0 for a non-character).
-inline unsigned utf8_word_length(std::uint32_t w) { return kLittleEndian ? w >> 24 : w & 0xFFu; }
+constexpr unsigned utf8_word_length_of(std::uint32_t w) { return kLittleEndian ? w >> 24 : w & 0xFFu; }
+inline unsigned utf8_word_length(std::uint32_t w) { return utf8_word_length_of(w); }
 
 // Index of the pair at p, whose first byte is 80-FF.
 inline std::size_t pair_index(const unsigned char* p) {

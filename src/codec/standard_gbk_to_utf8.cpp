@@ -37,6 +37,10 @@ constexpr Utf8PairWords make_utf8_pair_words() {
 
 alignas(64) constexpr Utf8PairWords kWords = make_utf8_pair_words();
 
+// The index of D6 D0 (U+4E2D), a pair whose UTF-8 form takes three bytes.
+constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
+static_assert(utf8_word_length_of(kWords.word[kThreeBytePair]) == 3, "D6 D0 takes three bytes");
+
 using result = kernel_result<unsigned char, unsigned char>;
 
 }  // namespace
@@ -62,12 +66,29 @@ result gbk_to_utf8(const unsigned char* in, const unsigned char* end, unsigned c
                 continue;
             }
             // in is at a byte 80-FF: pairs run while the bytes at even
-            // offsets are too, up to 8. Each table word is stored whole; the
-            // run counts only if every word is a character.
+            // offsets are too, up to 8. Most characters take three bytes:
+            // 8 words are stored 3 bytes apart, those past the run taken
+            // from one fixed three-byte pair (and rewritten later), so that
+            // no branch depends on the run's length. The run counts if the
+            // lengths of all 8 are 3 (their bitwise AND is 3).
             const unsigned leads = ~mask & 0x5555u;
             const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
-            unsigned char* o = out;
             std::uint32_t all = ~0u;
+            for (unsigned k = 0; k < 8; ++k) {
+                const std::size_t index = k < pairs ? pair_index(in + 2 * k) : kThreeBytePair;
+                const std::uint32_t w = kWords.word[index];
+                store_u32(out + 3 * k, w);
+                all &= w;
+            }
+            if (utf8_word_length(all) == 3) {
+                in += 2 * pairs;
+                out += 3 * pairs;
+                continue;
+            }
+            // Two-byte characters or something else among them: each word
+            // with its own length, then one character at a time.
+            unsigned char* o = out;
+            all = ~0u;
             for (unsigned k = 0; k < pairs; ++k) {
                 const std::uint32_t w = kWords.word[pair_index(in + 2 * k)];
                 store_u32(o, w);
