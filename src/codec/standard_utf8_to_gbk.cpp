@@ -141,11 +141,13 @@ VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsig
                 continue;
             }
             if (five_three_byte_forms(in)) {
-                std::uint16_t unit[5];
-                units(in, unit);
-                std::uint16_t code[5];
-                for (unsigned k = 0; k < 5; ++k) code[k] = kFast.code[unit[k]];
-                if ((code[0] & code[1] & code[2] & code[3] & code[4]) & kLeadBit) {
+                const unsigned char* const start = in;
+                do {
+                    std::uint16_t unit[5];
+                    units(in, unit);
+                    std::uint16_t code[5];
+                    for (unsigned k = 0; k < 5; ++k) code[k] = kFast.code[unit[k]];
+                    if (((code[0] & code[1] & code[2] & code[3] & code[4]) & kLeadBit) == 0) break;
                     const std::uint64_t four =
                         kLittleEndian ? (std::uint64_t{code[3]} << 48 | std::uint64_t{code[2]} << 32 |
                                          std::uint64_t{code[1]} << 16 | code[0])
@@ -155,8 +157,8 @@ VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsig
                     store_u16(out + 8, code[4]);
                     in += 15;
                     out += 10;
-                    continue;
-                }
+                } while (in < fast_end && five_three_byte_forms(in));
+                if (in != start) continue;
             }
             // One three-byte character (overlong ones have no kFast code).
             const unsigned char c = in[0];
