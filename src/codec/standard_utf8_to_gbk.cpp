@@ -163,11 +163,19 @@ VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsig
             // One three-byte character (overlong ones have no kFast code).
             const unsigned char c = in[0];
             if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-                const std::uint16_t code = kFast.code[units.one(in)];
+                std::uint16_t code = kFast.code[units.one(in)];
                 if (code & kLeadBit) {
-                    store_u16(out, code);
-                    in += 3;
-                    out += 2;
+                    // and the next ones while they are three-byte characters
+                    do {
+                        store_u16(out, code);
+                        in += 3;
+                        out += 2;
+                        if (in >= fast_end || (in[0] & 0xF0) != 0xE0 || (in[1] & 0xC0) != 0x80 ||
+                            (in[2] & 0xC0) != 0x80) {
+                            break;
+                        }
+                        code = kFast.code[units.one(in)];
+                    } while (code & kLeadBit);
                     continue;
                 }
             } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
