@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel: conversion of Chinese text between GBK (code page 936, with GB2312
 // as its core), UTF-8 and UTF-16, and simplified/traditional mapping of GBK
 // text in place.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the library and its tests with warnings as errors and runs them.
 # Usage: scripts/test.sh [CMAKE_ARG...]   (e.g. -DVANTREL_SANITIZE=address,undefined)
 # Environment: BUILD_DIR (default build).
