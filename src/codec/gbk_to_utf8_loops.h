@@ -48,10 +48,10 @@ extern const PairWords kPairWords __attribute__((visibility("hidden")));
 extern const PairWords kPairWords;
 #endif
 
-// The room a caller provides for a text of `length` bytes, 1 or more:
-// 3 * ceil(length / 2) + 1 (the debug checks' bound for every store).
+// The end of the room a caller provides for a text of `length` bytes, 1 or
+// more: 3 * ceil(length / 2) + 2 (the debug checks' bound for every store).
 inline unsigned char* room_end(unsigned char* out, std::size_t length) {
-    return out + 3 * ((length + 1) / 2) + 1;
+    return out + 3 * ((length + 1) / 2) + 2;
 }
 
 // The word of the pair at p; a first byte below 0x80 is folded into the

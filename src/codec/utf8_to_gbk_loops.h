@@ -53,6 +53,10 @@ VANTREL_ALWAYS_INLINE inline Cursor convert_long_with(const unsigned char* p, co
     [[maybe_unused]] const unsigned char* const limit = o + (end - p) + 1;
     while (end - p >= 64) {
         VANTREL_DEBUG_CHECK(o + 16 <= limit);
+        // The input 1 KB ahead, as a text of several MB needs: there the
+        // hardware's own prefetching left this loop at half the speed it
+        // has on the same text in cache.
+        __builtin_prefetch(p + 1024, 0, 0);
         const unsigned mask = high_bits16(p);
         if ((mask & 0x1249u) == 0x1249u) {
             // Sequences start at offsets 0, 3, 6, 9 and 12. When all five
@@ -72,13 +76,14 @@ VANTREL_ALWAYS_INLINE inline Cursor convert_long_with(const unsigned char* p, co
             continue;
         }
         if (*p < 0x80) {
-            if (mask == 0) {
-                copy16(o, p);
-                p += 16;
-                o += 16;
-            } else {
-                *o++ = *p++;
-            }
+            // The run of ASCII up to the next sequence, or 16 bytes, in one
+            // step. All 16 bytes are copied: the 48 or more input bytes
+            // after the run give at least 32 more output bytes, which
+            // overwrite what follows the run.
+            const unsigned run = static_cast<unsigned>(__builtin_ctz(mask | 0x10000u));
+            copy16(o, p);
+            p += run;
+            o += run;
             continue;
         }
         o = put_unit(o, unit_at(p));
