@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 //! Times encoding_rs's GBK conversions on the texts that bench/run.sh
 //! prepares, the same texts and cases as vantrel_bench, and prints one line
 //! per benchmark: name, input bytes per second, nanoseconds per call
@@ -170,7 +171,7 @@ fn main() {
             wrong(&name);
         }
     }
-    for text in ["han", "mixed", "short"].iter() {
+    for text in ["han", "mixed", "whole", "short"].iter() {
         let gbk = read(&o.data, &format!("{}.gbk", text));
         let utf8 = read(&o.data, &format!("{}.utf8", text));
         let utf8_str = std::str::from_utf8(&utf8).expect("UTF-8 text");
