@@ -19,7 +19,8 @@ import sys
 OURS = "vantrel"
 PEERS = ["iconv", "icu", "encoding_rs", "opencc"]
 COLUMNS = [OURS] + PEERS + ["table_loop"]
-CASES = ["gbk_to_utf8", "utf8_to_gbk", "utf8_to_gbk_terminated", "gbk_to_utf16", "s2t", "t2s"]
+CASES = ["gbk_to_utf8", "utf8_to_gbk", "utf8_to_gbk_terminated", "gbk_to_utf16", "s2t", "t2s",
+         "standard_gbk_to_utf8", "standard_utf8_to_gbk"]
 TEXTS = ["han", "mixed", "whole", "short"]
 # Cases of the library only, compared with the peers of another case (the
 # terminated UTF-8 input of UTF_8ToGBK against the peers' counted one).
