@@ -38,10 +38,6 @@ using vantrel::codec::Kernels;
 
 using Convert = int (*)(unsigned char*, const unsigned char*, int);
 
-int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
-    return vantrel::codec::gbk_to_utf8(out, in, length);
-}
-
 int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     return vantrel::codec::utf8_to_gbk(out, in, length);
 }
@@ -68,14 +64,6 @@ Pieces make_pieces(const std::string& text, int length, std::size_t count,
         p.starts.push_back(at);
     }
     return p;
-}
-
-bool gbk_start(const std::string& text, std::size_t at) {
-    // An even number of bytes of 0x80 or above between it and the ASCII
-    // byte before them.
-    std::size_t high = 0;
-    while (at > high && static_cast<unsigned char>(text[at - high - 1]) >= 0x80) ++high;
-    return high % 2 == 0;
 }
 
 bool utf8_start(const std::string& text, std::size_t at) {
@@ -170,8 +158,6 @@ int main(int argc, char** argv) {
             bool (*differs)(const Kernels&, const Kernels&);
         };
         const Case cases[] = {
-            {"gbk_to_utf8", ".gbk", gbk_to_utf8, gbk_start,
-             [](const Kernels& a, const Kernels& b) { return a.gbk_to_utf8_short != b.gbk_to_utf8_short; }},
             {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
              [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; }},
         };

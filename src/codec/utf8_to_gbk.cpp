@@ -78,10 +78,9 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
     *o = 0;
 }
 
-// A text of 64 bytes or more. Kept out of line so that a short text's call
-// sets up no more than the character loop needs.
+// A text of 64 bytes or more.
 template <bool kTerminated>
-VANTREL_NOINLINE void convert_long_text(unsigned char* out, const unsigned char* in,
+void convert_long_text(unsigned char* out, const unsigned char* in,
                                         const unsigned char* end) {
     const Cursor at = active_kernels.utf8_to_gbk_long(in, end, out);
     finish<kTerminated>(at.p, end, at.o);
@@ -98,7 +97,7 @@ inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t 
 
 }  // namespace
 
-VANTREL_FETCH_ALIGNED int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     if (length <= 0) {
         out[0] = 0;
         return 0;
@@ -107,7 +106,7 @@ VANTREL_FETCH_ALIGNED int utf8_to_gbk(unsigned char* out, const unsigned char* i
     return 0;
 }
 
-VANTREL_FETCH_ALIGNED void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
     const std::size_t size = std::strlen(reinterpret_cast<const char*>(in));
     convert<true>(out, in, static_cast<std::ptrdiff_t>(size));
 }
