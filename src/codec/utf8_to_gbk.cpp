@@ -60,6 +60,30 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
     }
     while (p < end) {
         if (*p < 0x80) {
+            // Up to four ASCII bytes in one step where four bytes remain.
+            if (end - p >= 4) {
+                const std::uint32_t word = load_u32(p);
+                const std::uint32_t high = word & 0x80808080u;
+                if (high == 0) {
+                    store_u32(o, word);
+                    p += 4;
+                    o += 4;
+                    continue;
+                }
+                // One to three ASCII bytes, then a sequence inside these
+                // four bytes. Three bytes are copied: the sequence writes
+                // at least one byte, and the next character or the
+                // terminator the byte after it, over any copied byte past
+                // the ASCII ones.
+                const unsigned ascii = static_cast<unsigned>(
+                    (kLittleEndian ? __builtin_ctz(high) : __builtin_clz(high)) / 8);
+                o[0] = p[0];
+                o[1] = p[1];
+                o[2] = p[2];
+                p += ascii;
+                o += ascii;
+                continue;
+            }
             *o++ = *p++;
             continue;
         }
