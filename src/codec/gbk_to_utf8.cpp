@@ -88,7 +88,14 @@ VANTREL_ALWAYS_INLINE inline unsigned char* convert_last(unsigned char* o, const
         {
             const std::size_t run = static_cast<unsigned>(__builtin_ctzll(high));
             VANTREL_DEBUG_CHECK(o + run <= limit);
-            copy_small(o, p, run);
+            if (end - p >= 16 && run <= 16) {
+                // The 16 or more input bytes left give at least 16 output
+                // bytes, which overwrite whatever of the copy lies past
+                // the run.
+                copy16(o, p);
+            } else {
+                copy_small(o, p, run);
+            }
             o += run;
             p += run;
             high >>= run;
