@@ -103,11 +103,23 @@ VANTREL_ALWAYS_INLINE inline unsigned char* convert_last(unsigned char* o, const
         }
     pairs:
         do {
-            VANTREL_DEBUG_CHECK(o + 4 <= limit);
-            store_u32(o, lead_pair_word(p));
-            o += 3;
-            p += 2;
-            high >>= 2;
+            if ((high & 0x5) == 0x5 && end - p >= 4) {
+                // Two characters in one step.
+                VANTREL_DEBUG_CHECK(o + 7 <= limit);
+                const std::uint32_t first = lead_pair_word(p);
+                const std::uint32_t second = lead_pair_word(p + 2);
+                store_u32(o, first);
+                store_u32(o + 3, second);
+                o += 6;
+                p += 4;
+                high >>= 4;
+            } else {
+                VANTREL_DEBUG_CHECK(o + 4 <= limit);
+                store_u32(o, lead_pair_word(p));
+                o += 3;
+                p += 2;
+                high >>= 2;
+            }
             if (p >= end) return o;
         } while ((high & 1) != 0);
     }
