@@ -185,6 +185,9 @@ const PhraseCase kPhraseCases[] = {
     {"space inside a phrase", kS2t, "北 斗", "北 鬥", "北 鬥"},
     {"0x80 inside a phrase", kS2t, "白€发", "白€發", "白€發"},
     {"traditional phrase", kT2s, "變徵", "变徵", "变征"},
+    // OpenCC gives 二𫫇英, whose 𫫇 the code page lacks: 噁 stays as it is,
+    // and the phrase still keeps the character mapping of 噁 away.
+    {"phrase with a character the code page lacks", kT2s, "二噁英", "二噁英", "二恶英"},
     {"traditional characters", kT2s, "國家體育", "国家体育", "国家体育"},
 };
 
