@@ -14,20 +14,29 @@ of the mapped side that the code page does not hold stays as the phrase has
 it (朱鹮 -> 朱䴉 is kept as 朱鹮 -> 朱鹮): the phrase still takes its place in the
 segmentation, so that the characters around it map as OpenCC maps them.
 
-The dictionary is looked up by the first two characters of a phrase (its
-bigram: four code page 936 bytes, read as a little-endian 32-bit key). Per
-direction the output file defines, in the namespace that includes it:
+The dictionary is looked up by the first two characters of a phrase, its
+bigram. The phrases that share a first character have a region of their own,
+so that the regions of a text's frequent characters stay in cache, and a
+lookup reads one 4-byte region entry and one 8-byte bucket. Per direction the
+output file defines, in the namespace that includes it:
 
-- kSlotBits, kSlots: a two-choice hash table of 2^kSlotBits slots. A key sits
-  in slot (key * kHash1) >> (64 - kSlotBits) or in slot
-  (key * kHash2) >> (64 - kSlotBits), arithmetic modulo 2^64; 0 = empty.
-- kKeys[kSlots]: the bigram of each slot.
-- kGroups[kSlots]: for an occupied slot, the offset in kEntries of the
-  phrases that start with its bigram.
-- kEntries: per bigram, the phrases longest first, each as one byte n (its
-  number of characters), the key's characters after the bigram (2 * (n - 2)
-  bytes) and the whole mapped phrase (2 * n bytes); a 0 byte ends the group.
-- kMaxPhraseBytes: the longest key in bytes.
+- kFirstRegions[126 * 256]: for the first character (lead, trail), index
+  (lead - 0x81) * 256 + trail, its region as first bucket << 4 | bits: 2^bits
+  buckets; 0 (bucket 0, which holds no character) for a character that
+  starts no phrase.
+- kBuckets[kBucketCount]: four 16-bit lanes each (lane k in bits 16k to
+  16k + 15), a lane holding the second character of a bigram as
+  lead | trail << 8, or 0xFFFF. Second character s of a region of 2^bits
+  buckets sits in bucket (s * kHash mod 2^32) >> (32 - bits) (bucket 0 when
+  bits is 0).
+- kGroups[4 * kBucketCount]: for each lane, the offset in kEntries of the
+  phrases that start with its bigram; 0 (an empty group) for an empty lane.
+- kEntries: byte 0 is an empty group; then per bigram, the phrases longest
+  first, each as one byte n (its number of characters), the phrase's
+  characters after the bigram (2 * (n - 2) bytes) and the whole mapped
+  phrase (2 * n bytes); a 0 byte ends each group. Eight zero bytes follow the
+  last group, so that a lookup may read eight bytes at any tail.
+- kMaxPhraseBytes: the longest phrase in bytes.
 
 Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
 """
@@ -42,9 +51,11 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OPENCC_DIR = "/usr/share/opencc"
 CP936_ENCODE = os.path.join(ROOT, "src", "platform", "generated", "cp936_encode.inc")
 
-HASH1 = 0x9E3779B97F4A7C15
-HASH2 = 0xC2B2AE3D27D4EB4F
-MASK64 = (1 << 64) - 1
+HASH = 0x9E3779B1
+LANES = 4
+MASK32 = (1 << 32) - 1
+EMPTY = 0xFFFF
+LEADS = 126  # 0x81-0xFE
 
 # (output file, phrase dictionary, direction in words)
 TABLES = [
@@ -91,34 +102,22 @@ def to_gbk(text, encode):
     return bytes(out)
 
 
-def slot(key, multiplier, bits):
-    return ((key * multiplier) & MASK64) >> (64 - bits)
+def bucket_of(second, bits):
+    return ((second * HASH) & MASK32) >> (32 - bits) if bits else 0
 
 
-def build_hash(keys):
-    """Two-choice cuckoo placement of `keys` (sorted, for a reproducible table)."""
-    bits = 1
-    while (1 << bits) < 2 * len(keys):
+def place_region(seconds):
+    """One first character's second characters in 2^bits buckets of four
+    lanes, each in the bucket its hash names: (bits, buckets)."""
+    bits = 0
+    while (LANES << bits) < 2 * len(seconds):
         bits += 1
     while True:
-        table = [0] * (1 << bits)
-        ok = True
-        for key in keys:
-            current = key
-            position = slot(current, HASH1, bits)
-            for _ in range(500):
-                table[position], current = current, table[position]
-                if current == 0:
-                    break
-                first = slot(current, HASH1, bits)
-                position = slot(current, HASH2, bits) if position == first else first
-            if current != 0:
-                ok = False
-                break
-        if ok:
-            for key in keys:  # every key in one of its two slots
-                assert key in (table[slot(key, HASH1, bits)], table[slot(key, HASH2, bits)])
-            return bits, table
+        buckets = [[] for _ in range(1 << bits)]
+        for second in seconds:
+            buckets[bucket_of(second, bits)].append(second)
+        if all(len(b) <= LANES for b in buckets):
+            return bits, [b + [EMPTY] * (LANES - len(b)) for b in buckets]
         bits += 1
 
 
@@ -140,9 +139,8 @@ def build(rows, encode):
         phrases[key] = to_gbk(kept, encode)
     by_bigram = {}
     for key, value in phrases.items():
-        by_bigram.setdefault(int.from_bytes(key[:4], "little"), []).append((key, value))
-    bits, table = build_hash(sorted(by_bigram))
-    entries = bytearray()
+        by_bigram.setdefault(key[:4], []).append((key, value))
+    entries = bytearray(b"\0")  # offset 0: the empty group
     offset_of = {}
     for bigram in sorted(by_bigram):
         offset_of[bigram] = len(entries)
@@ -151,9 +149,30 @@ def build(rows, encode):
             entries += key[4:]
             entries += value
         entries.append(0)
-    groups = [offset_of.get(k, 0) for k in table]
+    entries += bytes(8)  # room for eight-byte reads past the last group
+    by_first = {}
+    for bigram in by_bigram:
+        by_first.setdefault(bigram[:2], []).append(bigram[2] | bigram[3] << 8)
+    first_regions = [0] * (LEADS * 256)
+    buckets = [[EMPTY] * LANES]  # region 0: one bucket that holds no character
+    for first in sorted(by_first):
+        bits, region = place_region(sorted(by_first[first]))
+        first_regions[(first[0] - 0x81) * 256 + first[1]] = len(buckets) << 4 | bits
+        buckets += region
+    groups = []
+    first_of_bucket = [None] * len(buckets)
+    for first in sorted(by_first):
+        info = first_regions[(first[0] - 0x81) * 256 + first[1]]
+        start = info >> 4
+        for k in range(start, start + (1 << (info & 15))):
+            first_of_bucket[k] = first
+    for k, bucket in enumerate(buckets):
+        for second in bucket:
+            groups.append(0 if second == EMPTY else
+                          offset_of[first_of_bucket[k] + bytes((second & 0xFF, second >> 8))])
     max_bytes = max(len(key) for key in phrases)
-    return bits, table, groups, bytes(entries), max_bytes, len(phrases), dropped, partial
+    return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
+            partial)
 
 
 def package_version(package):
@@ -168,8 +187,8 @@ def array_lines(values, fmt, per_line):
 
 
 def write_file(path, dictionary, direction, built):
-    bits, keys, groups, entries, max_bytes, kept, dropped, partial = built
-    size = 4 * len(keys) + 4 * len(groups) + len(entries)
+    first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial = built
+    size = 4 * len(first_regions) + 8 * len(buckets) + 4 * len(groups) + len(entries)
     lines = [
         "// Generated by tools/gen_phrase_tables.py from OpenCC's %s dictionary" % dictionary,
         "// (libopencc-data %s, Apache License 2.0, see NOTICE). Do not edit;"
@@ -180,13 +199,15 @@ def write_file(path, dictionary, direction, built):
         "// because the code page lacks OpenCC's), %d dropped (characters outside the"
         % len(dropped),
         "// code page, or sides of different length); %d bytes of tables." % size,
-        "constexpr unsigned kSlotBits = %d;" % bits,
-        "constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;",
         "constexpr std::size_t kMaxPhraseBytes = %d;" % max_bytes,
-        "alignas(64) const std::uint32_t kKeys[kSlots] = {",
+        "constexpr std::size_t kBucketCount = %d;" % len(buckets),
+        "alignas(64) const std::uint32_t kFirstRegions[126 * 256] = {",
     ]
-    lines += array_lines(keys, "0x%08X", 8)
-    lines += ["};", "const std::uint32_t kGroups[kSlots] = {"]
+    lines += array_lines(first_regions, "0x%X", 16)
+    lines += ["};", "alignas(64) const std::uint64_t kBuckets[kBucketCount] = {"]
+    lines += array_lines([sum(v << (16 * k) for k, v in enumerate(b)) for b in buckets],
+                         "0x%016X", 4)
+    lines += ["};", "const std::uint32_t kGroups[4 * kBucketCount] = {"]
     lines += array_lines(groups, "%d", 16)
     lines += ["};", "const unsigned char kEntries[%d] = {" % len(entries)]
     lines += array_lines(list(entries), "0x%02X", 16)
@@ -204,10 +225,10 @@ def main():
         for file_name, dictionary, direction in TABLES:
             built = build(read_dictionary(dictionary, work_dir), encode)
             write_file(os.path.join(out_dir, file_name), dictionary, direction, built)
-            dropped, partial = built[6], built[7]
+            kept, dropped, partial = built[5], built[6], built[7]
             print("%s: %d phrases kept, %d of them with characters outside the code page "
                   "left as they are%s\n%d dropped%s" % (
-                      dictionary, built[5], len(partial),
+                      dictionary, kept, len(partial),
                       "".join("\n  %s -> %s" % pair for pair in partial), len(dropped),
                       "".join("\n  %s -> %s" % pair for pair in dropped)), file=sys.stderr)
 

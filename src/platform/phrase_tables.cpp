@@ -18,12 +18,12 @@ namespace to_simplified {
 }  // namespace
 
 const PhraseDictionary kPhrasesToTraditional = {
-    to_traditional::kKeys, to_traditional::kGroups, to_traditional::kEntries,
-    to_traditional::kSlotBits, to_traditional::kMaxPhraseBytes};
+    to_traditional::kFirstRegions, to_traditional::kBuckets, to_traditional::kGroups,
+    to_traditional::kEntries, to_traditional::kMaxPhraseBytes};
 
 const PhraseDictionary kPhrasesToSimplified = {
-    to_simplified::kKeys, to_simplified::kGroups, to_simplified::kEntries,
-    to_simplified::kSlotBits, to_simplified::kMaxPhraseBytes};
+    to_simplified::kFirstRegions, to_simplified::kBuckets, to_simplified::kGroups,
+    to_simplified::kEntries, to_simplified::kMaxPhraseBytes};
 
 }  // namespace platform
 }  // namespace vantrel

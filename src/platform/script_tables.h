@@ -28,21 +28,31 @@ extern const std::uint16_t kToTraditional[126 * 256] VANTREL_TABLE_VISIBILITY;
 extern const std::uint16_t kToSimplified[126 * 256] VANTREL_TABLE_VISIBILITY;
 }  // namespace script_internal
 
-// A phrase dictionary of one direction. Phrases are found by their first two
-// characters, the bigram: four code page 936 bytes read as a little-endian
-// 32-bit key. The key sits in one of two slots of `keys` (two-choice
-// hashing, see has_phrases); `groups` gives, for that slot, the offset in `entries` of the
-// phrases that start with the bigram, longest first, each as
-//   n (one byte, characters in the phrase, at least 2)
-//   the phrase's characters after the bigram (2 * (n - 2) bytes)
-//   the mapped phrase (2 * n bytes)
-// and a 0 byte after the last one. Every character of a phrase and of its
-// mapped form is a double-byte character, so a phrase maps in place.
+// A phrase dictionary of one direction, looked up by the first two
+// characters of a phrase (its bigram). The phrases that share a first
+// character have a region of their own, so the regions of a text's frequent
+// characters stay in cache, and a lookup reads one region entry and one
+// 8-byte bucket:
+//   first_regions[(lead - 0x81) * 256 + trail] of the first character is
+//     its region, first bucket << 4 | bits: 2^bits buckets (0, the one empty
+//     bucket 0, for a character that starts no phrase);
+//   buckets[] hold four 16-bit lanes (lane k in bits 16k to 16k + 15), each
+//     the second character of a bigram as lead | trail << 8, or 0xFFFF;
+//     second character s sits in bucket bucket_of(s, bits) of its region;
+//   groups[4 * bucket + lane] is the offset in `entries` of the phrases that
+//     start with that bigram (0, an empty group, for an empty lane): longest
+//     first, each as
+//       n (one byte, characters in the phrase, at least 2)
+//       the phrase's characters after the bigram (2 * (n - 2) bytes)
+//       the mapped phrase (2 * n bytes)
+//     and a 0 byte after the last one; eight bytes follow the last group.
+// Every character of a phrase and of its mapped form is a double-byte
+// character, so a phrase maps in place.
 struct PhraseDictionary {
-    const std::uint32_t* keys;
+    const std::uint32_t* first_regions;
+    const std::uint64_t* buckets;
     const std::uint32_t* groups;
     const unsigned char* entries;
-    unsigned slot_bits;
     std::size_t max_phrase_bytes;  // the longest phrase, in bytes
 };
 
@@ -63,28 +73,47 @@ inline const PhraseDictionary& phrase_dictionary(ScriptMapping mapping) {
                                                      : kPhrasesToSimplified;
 }
 
-// The two slots a bigram may sit in (the generator places keys the same way).
-constexpr std::uint64_t kPhraseHash1 = 0x9E3779B97F4A7C15ull;
-constexpr std::uint64_t kPhraseHash2 = 0xC2B2AE3D27D4EB4Full;
+// The bucket of second character `second` in a region of 2^bits buckets
+// (the generator places them the same way).
+constexpr std::uint32_t kPhraseHash = 0x9E3779B1u;
 
-// Whether some phrase starts with `bigram`. Both slots are read and
-// compared without a branch, so the two loads go out together.
-inline bool has_phrases(const PhraseDictionary& d, std::uint32_t bigram) {
-    const unsigned shift = 64 - d.slot_bits;
-    const auto first = static_cast<std::size_t>((bigram * kPhraseHash1) >> shift);
-    const auto second = static_cast<std::size_t>((bigram * kPhraseHash2) >> shift);
-    return (d.keys[first] == bigram) | (d.keys[second] == bigram);
+inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
+    return static_cast<std::uint32_t>(second * kPhraseHash) >> (31 - bits) >> 1;
 }
 
-// The phrases that start with `bigram`, longest first (format above), or
-// null when no phrase does.
-inline const unsigned char* find_phrases(const PhraseDictionary& d, std::uint32_t bigram) {
-    const unsigned shift = 64 - d.slot_bits;
-    const auto first = static_cast<std::size_t>((bigram * kPhraseHash1) >> shift);
-    const auto second = static_cast<std::size_t>((bigram * kPhraseHash2) >> shift);
-    if (d.keys[first] == bigram) return d.entries + d.groups[first];
-    if (d.keys[second] == bigram) return d.entries + d.groups[second];
-    return nullptr;
+// The bucket where the bigram of first character `first` ((lead - 0x81) *
+// 256 + trail) and second character `second` (lead | trail << 8) would be.
+inline std::uint32_t phrase_bucket(const PhraseDictionary& d, std::uint32_t first,
+                                   std::uint32_t second) {
+    const std::uint32_t region = d.first_regions[first];
+    return (region >> 4) + bucket_of(second, region & 15u);
+}
+
+// The lanes of `bucket` that hold `second`, as the high bit of each such
+// 16-bit lane. A lane above one that holds it may show too (the borrow of
+// the subtraction), so the lowest bit set is always a lane that holds it,
+// and the mask is 0 only when none does.
+inline std::uint64_t lanes_holding(std::uint64_t bucket, std::uint32_t second) {
+    constexpr std::uint64_t kLaneOnes = 0x0001000100010001ull;
+    const std::uint64_t x = bucket ^ (second * kLaneOnes);
+    return (x - kLaneOnes) & ~x & (kLaneOnes << 15);
+}
+
+// Whether some phrase starts with that bigram: one bucket, its four lanes
+// compared at once, no branch.
+inline bool has_phrases(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
+    return lanes_holding(d.buckets[phrase_bucket(d, first, second)], second) != 0;
+}
+
+// The phrases that start with that bigram, longest first (format above); an
+// empty group when none does.
+inline const unsigned char* find_phrases(const PhraseDictionary& d, std::uint32_t first,
+                                         std::uint32_t second) {
+    const std::uint32_t bucket = phrase_bucket(d, first, second);
+    const std::uint64_t lanes = lanes_holding(d.buckets[bucket], second);
+    if (lanes == 0) return d.entries;
+    const auto lane = static_cast<unsigned>(__builtin_ctzll(lanes)) / 16;
+    return d.entries + d.groups[4 * bucket + lane];
 }
 
 }  // namespace platform

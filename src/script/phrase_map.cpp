@@ -40,7 +40,9 @@ inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
 std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t length,
                         bool more) noexcept {
     const std::uint16_t* const table = platform::character_table(mapping);
-    const platform::PhraseDictionary& dictionary = platform::phrase_dictionary(mapping);
+    // A copy in locals: the byte stores below could alias the tables'
+    // pointers in memory, and the compiler would load them again each time.
+    const platform::PhraseDictionary dictionary = platform::phrase_dictionary(mapping);
     unsigned char* p = text;
     unsigned char* const end = text + length;
     // The replacement at p depends on text[p, p + longest phrase) and on
@@ -54,10 +56,11 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
         const unsigned lead = *p;
         if (lead - 0x81u < 0x7Eu) {  // a lead byte 0x81-0xFE
             if (p < bigrams_end) {
-                const std::uint32_t bigram = load4(p);
-                if (platform::has_phrases(dictionary, bigram)) {
-                    const std::size_t replaced =
-                        replace_longest(platform::find_phrases(dictionary, bigram), p, end);
+                const std::uint32_t first = (lead - 0x81u) * 256u + p[1];
+                const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
+                if (platform::has_phrases(dictionary, first, second)) {
+                    const std::size_t replaced = replace_longest(
+                        platform::find_phrases(dictionary, first, second), p, end);
                     if (replaced != 0) {
                         p += replaced;
                         continue;
