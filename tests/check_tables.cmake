@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Regenerates the code page 936 tables, the simplified <-> traditional
 # tables and the phrase dictionaries into a scratch folder and compares them
 # with the committed ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping in place: the exports on boundary bytes,
 // and the mapping by phrase on a table of phrase cases and in chunks.
 #include <gtest/gtest.h>

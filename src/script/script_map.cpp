@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Character by character mapping in place, behind GB2312ToGBK and
 // GBKToGB2321.
 #include "script/script_map.h"

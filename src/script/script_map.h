@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping of code page 936 text in place, by
 // character and by phrase.
 #ifndef VANTREL_SCRIPT_SCRIPT_MAP_H
