@@ -335,7 +335,8 @@ private:
 // the one-byte 80 and FF, bytes that are no GBK character (GBK input is not
 // validated), and in UTF-8 every character that GBK does not hold (emoji,
 // é in a Chinese phrase, a byte order mark). A few of OpenCC's results lie
-// outside GBK (騧 -> 䯄 in t2s); such a character stays as it is.
+// outside GBK (騧 -> 䯄, 輗 -> 𫐐 in t2s): in GBK text such a character stays
+// as it is; in UTF-8 it is written as OpenCC has it.
 //
 // Text in chunks: with more = true, the functions below stop before the
 // characters whose result the text after them could still change (fewer than

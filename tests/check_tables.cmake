@@ -12,6 +12,7 @@ foreach(generator gen_cp936_tables.py gen_script_tables.py gen_phrase_tables.py)
 endforeach()
 foreach(name cp936_decode.inc cp936_encode.inc
     script_to_traditional.inc script_to_simplified.inc
+    script_wide_to_traditional.inc script_wide_to_simplified.inc
     phrase_to_traditional.inc phrase_to_simplified.inc)
   file(READ ${WORK_DIR}/${name} fresh)
   file(READ ${SOURCE_DIR}/src/platform/generated/${name} committed)

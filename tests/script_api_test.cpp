@@ -82,7 +82,12 @@ const Utf8Case kUtf8Cases[] = {
     {"emoji around", kS2t, "😀白发😀", "😀白髮😀", kNone, ""},
     {"e acute and middle dot", kS2t, "café·白发×2", "café·白髮×2", kNone, ""},
     {"byte order mark kept", kS2t, "\xEF\xBB\xBF白发", "\xEF\xBB\xBF白髮", kNone, ""},
-    {"character outside GBK among Han", kS2t, "朱鹮㓦划", "朱鹮㓦劃", kNone, ""},
+    {"character outside GBK among Han", kS2t, "㓦划", "㓦劃", kNone, ""},
+    // Counterparts that GBK lacks are written as OpenCC has them.
+    {"phrase with a counterpart outside GBK", kS2t, "朱鹮", "朱䴉", kNone, ""},
+    {"character with a counterpart outside GBK", kT2s, "拳毛騧", "拳毛䯄", kNone, ""},
+    {"phrase with a counterpart outside GBK, t2s", kT2s, "二噁英", "二𫫇英", kNone, ""},
+    {"character with a counterpart above U+FFFF", kT2s, "大車無輗", "大车无𫐐", kNone, ""},
     // Malformed UTF-8: U+FFFD per maximal subpart, or the first one fails.
     {"cut sequence inside a phrase", kS2t, "白\xE5\x8F发", "白\xEF\xBF\xBD發", 3,
      "malformed UTF-8 E5 8F E5 at byte 3"},
@@ -152,8 +157,8 @@ TEST(ScriptApi, Utf8InChunks) {
     EXPECT_EQ(out, "白髮北斗 百");
 }
 
-// OpenCC's own result on real text nobody here wrote: every character that
-// both sides hold in GBK agrees.
+// OpenCC's own result on real text nobody here wrote: every character of the
+// text that GBK holds maps as OpenCC maps it (the others pass through).
 std::string read_file(const char* path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -221,17 +226,22 @@ TEST(ScriptApi, OpenccResultOnRealText) {
             const std::string& expected;
         };
         for (const Pass& pass : {Pass{kS2t, text, s2t}, Pass{kT2s, s2t, t2s}}) {
+            const std::u32string source = code_points(pass.source);
             const std::u32string ours = code_points(vantrel::map_utf8(pass.mapping, pass.source));
             const std::u32string theirs = code_points(pass.expected);
-            ASSERT_EQ(ours.size(), theirs.size());
-            std::size_t differ = 0;
+            ASSERT_EQ(ours.size(), source.size());
+            ASSERT_EQ(theirs.size(), source.size());
+            std::size_t differ = 0, checked = 0;
             for (std::size_t i = 0; i < ours.size(); ++i) {
-                // OpenCC's character outside GBK stays as it is here.
-                if (ours[i] != theirs[i] && in_gbk(theirs[i])) {
-                    if (++differ <= 5) ADD_FAILURE() << "at character " << i;
+                if (source[i] < 0x80 || !in_gbk(source[i])) {
+                    EXPECT_EQ(ours[i], source[i]);
+                    continue;
                 }
+                ++checked;
+                if (ours[i] != theirs[i] && ++differ <= 5) ADD_FAILURE() << "at character " << i;
             }
             EXPECT_EQ(differ, 0u);
+            EXPECT_GT(checked, 1000u);
         }
     }
 }

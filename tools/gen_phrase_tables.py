@@ -36,6 +36,10 @@ output file defines, in the namespace that includes it:
   characters after the bigram (2 * (n - 2) bytes) and the whole mapped
   phrase (2 * n bytes); a 0 byte ends each group. Eight zero bytes follow the
   last group, so that a lookup may read eight bytes at any tail.
+- kWidePhrases: for text that can hold them (UTF-8), the characters of
+  phrases kept in part (see above) as OpenCC has them: per character, the
+  offset of its phrase's record in kEntries (its byte n), its index in the
+  phrase and its code point; 0, 0, 0 ends the list.
 - kMaxPhraseBytes: the longest phrase in bytes.
 
 Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
@@ -127,6 +131,7 @@ def build(rows, encode):
     phrases = {}
     dropped = []
     partial = []
+    wide_targets = {}  # key -> the whole target, for phrases kept in part
     for source, candidates in rows:
         target = candidates[0]
         key = to_gbk(source, encode)
@@ -136,15 +141,21 @@ def build(rows, encode):
         kept = "".join(t if to_gbk(t, encode) else s for s, t in zip(source, target))
         if kept != target:
             partial.append((source, target))
+            wide_targets[key] = target
         phrases[key] = to_gbk(kept, encode)
     by_bigram = {}
     for key, value in phrases.items():
         by_bigram.setdefault(key[:4], []).append((key, value))
     entries = bytearray(b"\0")  # offset 0: the empty group
+    wide_phrases = []
     offset_of = {}
     for bigram in sorted(by_bigram):
         offset_of[bigram] = len(entries)
         for key, value in sorted(by_bigram[bigram], key=lambda kv: (-len(kv[0]), kv[0])):
+            if key in wide_targets:
+                for index, ch in enumerate(wide_targets[key]):
+                    if to_gbk(ch, encode) is None:
+                        wide_phrases += [len(entries), index, ord(ch)]
             entries.append(len(key) // 2)
             entries += key[4:]
             entries += value
@@ -171,8 +182,9 @@ def build(rows, encode):
             groups.append(0 if second == EMPTY else
                           offset_of[first_of_bucket[k] + bytes((second & 0xFF, second >> 8))])
     max_bytes = max(len(key) for key in phrases)
+    wide_phrases += [0, 0, 0]  # the end of the list
     return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
-            partial)
+            partial, wide_phrases)
 
 
 def package_version(package):
@@ -187,7 +199,7 @@ def array_lines(values, fmt, per_line):
 
 
 def write_file(path, dictionary, direction, built):
-    first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial = built
+    first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial, wide_phrases = built
     size = 4 * len(first_regions) + 8 * len(buckets) + 4 * len(groups) + len(entries)
     lines = [
         "// SPDX-License-Identifier: Apache-2.0",
@@ -210,6 +222,8 @@ def write_file(path, dictionary, direction, built):
                          "0x%016X", 4)
     lines += ["};", "const std::uint32_t kGroups[4 * kBucketCount] = {"]
     lines += array_lines(groups, "%d", 16)
+    lines += ["};", "const std::uint32_t kWidePhrases[%d] = {" % len(wide_phrases)]
+    lines += array_lines(wide_phrases, "0x%X", 3)
     lines += ["};", "const unsigned char kEntries[%d] = {" % len(entries)]
     lines += array_lines(list(entries), "0x%02X", 16)
     lines += ["};"]

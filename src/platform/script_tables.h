@@ -28,6 +28,18 @@ extern const std::uint16_t kToTraditional[126 * 256] VANTREL_TABLE_VISIBILITY;
 extern const std::uint16_t kToSimplified[126 * 256] VANTREL_TABLE_VISIBILITY;
 }  // namespace script_internal
 
+// The characters of the code page whose counterpart it does not hold (the
+// tables above keep their form), with that counterpart, for text that can
+// hold it: `count` entries of three units, lead << 8 | trail, then the
+// code point's high and low 16 bits, sorted by the first.
+struct WideCharacters {
+    const std::uint16_t* units;
+    std::size_t count;
+};
+
+extern const WideCharacters kWideToTraditional VANTREL_TABLE_VISIBILITY;
+extern const WideCharacters kWideToSimplified VANTREL_TABLE_VISIBILITY;
+
 // A phrase dictionary of one direction, looked up by the first two
 // characters of a phrase (its bigram). The phrases that share a first
 // character have a region of their own, so the regions of a text's frequent
@@ -45,7 +57,12 @@ extern const std::uint16_t kToSimplified[126 * 256] VANTREL_TABLE_VISIBILITY;
 //       n (one byte, characters in the phrase, at least 2)
 //       the phrase's characters after the bigram (2 * (n - 2) bytes)
 //       the mapped phrase (2 * n bytes)
-//     and a 0 byte after the last one; eight bytes follow the last group.
+//     and a 0 byte after the last one; eight bytes follow the last group;
+//   wide_phrases lists the characters of mapped phrases that the code page
+//     does not hold (the phrase keeps the source character there), for text
+//     that can hold them: the offset of the phrase's record (its byte n) in
+//     `entries`, the character's index in the phrase, its code point; three
+//     zeros end the list.
 // Every character of a phrase and of its mapped form is a double-byte
 // character, so a phrase maps in place.
 struct PhraseDictionary {
@@ -53,6 +70,7 @@ struct PhraseDictionary {
     const std::uint64_t* buckets;
     const std::uint32_t* groups;
     const unsigned char* entries;
+    const std::uint32_t* wide_phrases;
     std::size_t max_phrase_bytes;  // the longest phrase, in bytes
 };
 
@@ -66,6 +84,10 @@ enum class ScriptMapping { to_traditional, to_simplified };
 inline const std::uint16_t* character_table(ScriptMapping mapping) {
     return mapping == ScriptMapping::to_traditional ? script_internal::kToTraditional
                                                      : script_internal::kToSimplified;
+}
+
+inline const WideCharacters& wide_characters(ScriptMapping mapping) {
+    return mapping == ScriptMapping::to_traditional ? kWideToTraditional : kWideToSimplified;
 }
 
 inline const PhraseDictionary& phrase_dictionary(ScriptMapping mapping) {

@@ -12,11 +12,12 @@ namespace vantrel {
 namespace script {
 namespace {
 
-// Replaces the longest phrase of `group` (the dictionary's phrases that share
-// the bigram at p, longest first) that the text at p holds before end, and
-// returns its length in bytes; 0 when none of them is there.
-inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
-                                   const unsigned char* end) {
+// The record of the longest phrase of `group` (the dictionary's phrases that
+// share the bigram at p, longest first) that the text at p holds before
+// end, or null. A record is n, the characters after the bigram, the mapped
+// phrase.
+inline const unsigned char* longest_record(const unsigned char* group, const unsigned char* p,
+                                           const unsigned char* end) {
     const auto room = static_cast<std::size_t>(end - p);
     for (const unsigned char* e = group; *e != 0;) {
         const std::size_t bytes = 2u * *e;
@@ -25,14 +26,22 @@ inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
         if (bytes <= room) {
             std::size_t i = 0;
             while (i < tail_bytes && p[4 + i] == tail[i]) ++i;
-            if (i == tail_bytes) {
-                std::memcpy(p, tail + tail_bytes, bytes);
-                return bytes;
-            }
+            if (i == tail_bytes) return e;
         }
         e = tail + tail_bytes + bytes;
     }
-    return 0;
+    return nullptr;
+}
+
+// Replaces the longest phrase that the text at p holds and returns its
+// length in bytes; 0 when there is none.
+inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
+                                   const unsigned char* end) {
+    const unsigned char* const record = longest_record(group, p, end);
+    if (record == nullptr) return 0;
+    const std::size_t bytes = 2u * *record;
+    std::memcpy(p, record + 1 + (bytes - 4), bytes);
+    return bytes;
 }
 
 }  // namespace
@@ -79,6 +88,45 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
         }
     }
     return static_cast<std::size_t>(p - text);
+}
+
+PhraseMatch longest_phrase(ScriptMapping mapping, const unsigned char* p,
+                           const unsigned char* end) noexcept {
+    if (end - p < 4) return {0, nullptr, nullptr};
+    const platform::PhraseDictionary& dictionary = platform::phrase_dictionary(mapping);
+    const std::uint32_t first = (p[0] - 0x81u) * 256u + p[1];
+    const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
+    const unsigned char* const record =
+        longest_record(platform::find_phrases(dictionary, first, second), p, end);
+    if (record == nullptr) return {0, nullptr, nullptr};
+    const std::size_t bytes = 2u * *record;
+    return {bytes, record + 1 + (bytes - 4), record};
+}
+
+char32_t wide_phrase_character(ScriptMapping mapping, const unsigned char* record,
+                               std::size_t index) noexcept {
+    const platform::PhraseDictionary& dictionary = platform::phrase_dictionary(mapping);
+    const auto offset = static_cast<std::size_t>(record - dictionary.entries);
+    for (const std::uint32_t* w = dictionary.wide_phrases; w[0] != 0; w += 3) {
+        if (w[0] == offset && w[1] == index) return w[2];
+    }
+    return 0;
+}
+
+char32_t wide_character(ScriptMapping mapping, unsigned pair) noexcept {
+    const platform::WideCharacters& wide = platform::wide_characters(mapping);
+    std::size_t lo = 0, hi = wide.count;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi) / 2;
+        const unsigned unit = wide.units[3 * mid];
+        if (unit == pair) return static_cast<char32_t>(wide.units[3 * mid + 1]) << 16 | wide.units[3 * mid + 2];
+        if (unit < pair) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return 0;
 }
 
 }  // namespace script

@@ -46,6 +46,28 @@ void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t leng
 std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t length,
                         bool more = false) noexcept;
 
+// The longest phrase of the dictionary that the text at p holds before end
+// (p at a double-byte character): its length in bytes (0 when no phrase
+// starts at p), its mapped form, and its record for wide_phrase_character.
+// map_phrases replaces exactly these.
+struct PhraseMatch {
+    std::size_t bytes;
+    const unsigned char* mapped;
+    const unsigned char* record;
+};
+PhraseMatch longest_phrase(ScriptMapping mapping, const unsigned char* p,
+                           const unsigned char* end) noexcept;
+
+// For text that can hold it (UTF-8): the counterpart of the double-byte
+// character `pair` (lead << 8 | trail) when the code page lacks it and the
+// character walks keep the character as it is; 0 otherwise.
+char32_t wide_character(ScriptMapping mapping, unsigned pair) noexcept;
+
+// Likewise for character `index` of the phrase of `record`: the character of
+// OpenCC's mapped phrase that the code page lacks, or 0.
+char32_t wide_phrase_character(ScriptMapping mapping, const unsigned char* record,
+                               std::size_t index) noexcept;
+
 // The longest phrase of a direction, in bytes.
 inline std::size_t max_phrase_bytes(ScriptMapping mapping) {
     return platform::phrase_dictionary(mapping).max_phrase_bytes;

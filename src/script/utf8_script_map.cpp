@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Simplified <-> traditional mapping of standard UTF-8 text through the code
-// page 936 walks.
+// Simplified <-> traditional mapping of standard UTF-8 text with the code
+// page 936 tables: the same walk as map_phrases and map_characters, written
+// out as UTF-8, with the counterparts that the code page lacks.
 #include "script/utf8_script_map.h"
 
 #include <cstdint>
@@ -45,22 +46,41 @@ public:
         offsets_[chars_++] = offset;
     }
 
-    // Maps the run and writes out what is decided; with `more` (the run may
-    // go on), the characters that later ones could change stay in the run.
+    // Maps the run, by phrase as map_phrases does or by character as
+    // map_characters does, and writes out what is decided; with `more` (the
+    // run may go on), the characters that later ones could change stay in
+    // the run. A counterpart that the code page lacks (which the code page
+    // 936 walks leave out) is written as OpenCC has it.
     void flush(bool more) {
         if (chars_ == 0) return;
         const std::size_t n = 2 * chars_;
-        std::size_t done = n;
-        if (by_phrase_) {
-            done = map_phrases(mapping_, bytes_, n, more);
-        } else {
-            map_characters(mapping_, bytes_, n);
+        const unsigned char* const end = bytes_ + n;
+        const std::size_t window = by_phrase_ ? max_phrase_bytes(mapping_) : 2;
+        const unsigned char* const limit =
+            !more ? end : n >= window ? end - (window - 1) : bytes_;
+        const std::uint16_t* const table = platform::character_table(mapping_);
+        const unsigned char* p = bytes_;
+        while (p < limit) {
+            if (by_phrase_) {
+                const PhraseMatch m = longest_phrase(mapping_, p, end);
+                if (m.bytes != 0) {
+                    for (std::size_t i = 0; i < m.bytes / 2; ++i) {
+                        const char32_t wide = wide_phrase_character(mapping_, m.record, i);
+                        put(wide != 0 ? wide
+                                      : standard::gbk_pair(m.mapped[2 * i], m.mapped[2 * i + 1]));
+                    }
+                    p += m.bytes;
+                    continue;
+                }
+            }
+            const char32_t wide = wide_character(mapping_, p[0] << 8 | p[1]);
+            const unsigned pair = table[(p[0] - 0x81u) * 256u + p[1]];
+            put(wide != 0 ? wide
+                          : standard::gbk_pair(static_cast<unsigned char>(pair >> 8),
+                                               static_cast<unsigned char>(pair)));
+            p += 2;
         }
-        unsigned char utf8[3];
-        for (std::size_t i = 0; i < done; i += 2) {
-            const int k = standard::write_utf8(utf8, standard::gbk_pair(bytes_[i], bytes_[i + 1]));
-            out_.append(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(k));
-        }
+        const auto done = static_cast<std::size_t>(p - bytes_);
         const std::size_t kept = (n - done) / 2;
         std::memmove(bytes_, bytes_ + done, n - done);
         std::memmove(offsets_, offsets_ + done / 2, kept * sizeof offsets_[0]);
@@ -68,6 +88,32 @@ public:
     }
 
 private:
+    // Appends the UTF-8 form of a code point.
+    void put(char32_t cp) {
+        char utf8[4];
+        std::size_t n;
+        if (cp < 0x80) {
+            utf8[0] = static_cast<char>(cp);
+            n = 1;
+        } else if (cp < 0x800) {
+            utf8[0] = static_cast<char>(0xC0 | (cp >> 6));
+            utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
+            n = 2;
+        } else if (cp < 0x10000) {
+            utf8[0] = static_cast<char>(0xE0 | (cp >> 12));
+            utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
+            n = 3;
+        } else {
+            utf8[0] = static_cast<char>(0xF0 | (cp >> 18));
+            utf8[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            utf8[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            utf8[3] = static_cast<char>(0x80 | (cp & 0x3F));
+            n = 4;
+        }
+        out_.append(utf8, n);
+    }
+
     static constexpr std::size_t kChars = 256;
     ScriptMapping mapping_;
     bool by_phrase_;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping of standard UTF-8 text: the characters
-// that code page 936 holds as double-byte characters are mapped through the
-// code page 936 walks (by phrase or by character); every other character
-// passes through unchanged.
+// that code page 936 holds as double-byte characters are mapped as the code
+// page 936 walks map them (by phrase or by character), except that a
+// counterpart the code page lacks is written as OpenCC has it (騧 -> 䯄);
+// every other character passes through unchanged.
 #ifndef VANTREL_SCRIPT_UTF8_SCRIPT_MAP_H
 #define VANTREL_SCRIPT_UTF8_SCRIPT_MAP_H
 
