@@ -17,6 +17,11 @@
 // character and every other byte is unchanged (equal width); and the input
 // mapped in two or three chunks, with the bytes each call keeps back given
 // again, equals the input mapped in one call.
+//
+// The UTF-8 walk, on the whole input read as UTF-8 (bad input replaced), by
+// phrase and by character: cut in two chunks anywhere, with the bytes each
+// call keeps back given again, it writes what one call writes; and under
+// the strict reading it stops exactly where the first bad input is.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +29,7 @@
 #include "Vantrel.h"
 #include "fuzz_support.h"
 #include "script/script_map.h"
+#include "script/utf8_script_map.h"
 
 using vantrel_fuzz::ExactBuffer;
 
@@ -109,6 +115,38 @@ void check_phrases(ScriptMapping mapping, const unsigned char* in, std::size_t n
                whole);
 }
 
+void check_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in, std::size_t n) {
+    ExactBuffer exact(in, n);
+    const auto* text = reinterpret_cast<const unsigned char*>(exact.get());
+    std::string whole;
+    vantrel::script::Utf8Fault fault{};
+    const auto all =
+        vantrel::script::map_utf8(mapping, by_phrase, text, n, whole, false, true, &fault);
+    FUZZ_CHECK(all.consumed == n && !all.fault);
+    if (n == 0) return;
+    const std::size_t cut = in[0] % (n + 1);
+    std::string out;
+    const auto first =
+        vantrel::script::map_utf8(mapping, by_phrase, text, cut, out, true, true, &fault);
+    FUZZ_CHECK(first.consumed <= cut && cut - first.consumed < 64);
+    std::string rest(reinterpret_cast<const char*>(text) + first.consumed, n - first.consumed);
+    ExactBuffer second(rest.data(), rest.size());
+    const auto last = vantrel::script::map_utf8(
+        mapping, by_phrase, reinterpret_cast<const unsigned char*>(second.get()), rest.size(), out,
+        false, true, &fault);
+    FUZZ_CHECK(last.consumed == rest.size());
+    FUZZ_CHECK(out == whole);
+    // Strict: the output up to the first bad input is the replacing walk's
+    // output up to there.
+    std::string strict;
+    const auto s = vantrel::script::map_utf8(mapping, by_phrase, text, n, strict, false, false,
+                                             &fault);
+    FUZZ_CHECK(s.fault == (all.replaced != 0));
+    FUZZ_CHECK(!s.fault || (fault.offset == s.consumed && fault.byte_count >= 1 &&
+                            fault.byte_count <= 4));
+    FUZZ_CHECK(whole.compare(0, strict.size(), strict) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -119,5 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_mapping(GBKToGB2321, text, n);
     check_phrases(ScriptMapping::to_traditional, data, size);
     check_phrases(ScriptMapping::to_simplified, data, size);
+    check_utf8(ScriptMapping::to_traditional, true, data, size);
+    check_utf8(ScriptMapping::to_simplified, true, data, size);
+    check_utf8(ScriptMapping::to_traditional, false, data, size);
     return 0;
 }
