@@ -306,7 +306,8 @@ void add_mappings(Peers& p, const Corpus& c) {
                         if (differ != 0) {
                             char buf[96];
                             std::snprintf(buf, sizeof buf,
-                                          "wrong output: %ld characters differ from OpenCC", differ);
+                                          "wrong output: %ld characters differ from OpenCC",
+                                          differ);
                             v.error = buf;
                         }
                         return v;

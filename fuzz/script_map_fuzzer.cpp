@@ -83,7 +83,8 @@ std::string map_in_chunks(ScriptMapping mapping, const unsigned char* text, std:
         const std::size_t window = vantrel::script::max_phrase_bytes(mapping);
         FUZZ_CHECK(!more || pending.size() < window || done >= pending.size() - window);
         // What is kept back is untouched.
-        FUZZ_CHECK(std::memcmp(chunk.get() + done, pending.data() + done, pending.size() - done) == 0);
+        FUZZ_CHECK(std::memcmp(chunk.get() + done, pending.data() + done,
+                               pending.size() - done) == 0);
         out.append(chunk.get(), done);
         pending.erase(0, done);
     }

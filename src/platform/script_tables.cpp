@@ -28,10 +28,11 @@ const std::uint16_t kWideUnitsToSimplified[] = {
 };
 }  // namespace
 
+// Three units per character.
 const WideCharacters kWideToTraditional = {
-    kWideUnitsToTraditional, sizeof kWideUnitsToTraditional / sizeof kWideUnitsToTraditional[0] / 3};
+    kWideUnitsToTraditional, sizeof kWideUnitsToTraditional / (3 * sizeof(std::uint16_t))};
 const WideCharacters kWideToSimplified = {
-    kWideUnitsToSimplified, sizeof kWideUnitsToSimplified / sizeof kWideUnitsToSimplified[0] / 3};
+    kWideUnitsToSimplified, sizeof kWideUnitsToSimplified / (3 * sizeof(std::uint16_t))};
 
 }  // namespace platform
 }  // namespace vantrel

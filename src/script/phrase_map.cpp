@@ -119,7 +119,9 @@ char32_t wide_character(ScriptMapping mapping, unsigned pair) noexcept {
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
         const unsigned unit = wide.units[3 * mid];
-        if (unit == pair) return static_cast<char32_t>(wide.units[3 * mid + 1]) << 16 | wide.units[3 * mid + 2];
+        if (unit == pair) {
+            return static_cast<char32_t>(wide.units[3 * mid + 1]) << 16 | wide.units[3 * mid + 2];
+        }
         if (unit < pair) {
             lo = mid + 1;
         } else {

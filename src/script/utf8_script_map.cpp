@@ -73,7 +73,8 @@ public:
                     continue;
                 }
             }
-            const char32_t wide = wide_character(mapping_, p[0] << 8 | p[1]);
+            const char32_t wide =
+                wide_character(mapping_, static_cast<unsigned>(p[0]) << 8 | p[1]);
             const unsigned pair = table[(p[0] - 0x81u) * 256u + p[1]];
             put(wide != 0 ? wide
                           : standard::gbk_pair(static_cast<unsigned char>(pair >> 8),
@@ -146,7 +147,8 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
             run.flush(false);
             // The maximal subpart; a sequence cut by the end of the text is
             // all that is left.
-            const std::size_t part = c.length < 0 ? static_cast<std::size_t>(-c.length) : length - pos;
+            const std::size_t part =
+                c.length < 0 ? static_cast<std::size_t>(-c.length) : length - pos;
             if (!replace) {
                 fault_info->offset = pos;
                 std::size_t shown = part;
