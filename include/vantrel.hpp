@@ -151,7 +151,9 @@ VANTREL_API std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = 
 // A call never writes part of a character: it stops with
 // coder_status::output_full when the next character does not fit. An output
 // buffer of max_output_length(chunk size) elements always takes a whole
-// chunk (then output_full never happens).
+// chunk (then output_full never happens). The whole output buffer may serve
+// as scratch: the elements past `written` have unspecified values after a
+// call; nothing outside output[0 .. output_size) is written.
 //
 // No member function allocates or throws. The objects are small, copyable
 // values; copy one to save a conversion's state.
