@@ -6,23 +6,54 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "arguments.h"
 #include "chunk_converters.h"
 #include "output_file.h"
+#include "standard_streams.h"
 #include "stream.h"
 
 namespace {
 
 using namespace vantrel::cli;
 
+void report(const std::string& message) { std::fprintf(stderr, "vantrel: %s\n", message.c_str()); }
+
 int fail(const std::string& message) {
-    std::fprintf(stderr, "vantrel: %s\n", message.c_str());
+    report(message);
     return 1;
 }
 
-// Converts every input in turn, each as a text of its own.
+// The regular file that standard output writes to, if it does: an input that
+// is this file would be read while it grows.
+struct OutputIdentity {
+    bool regular = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    bool is(int fd) const {
+        struct stat st;
+        return regular && ::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino;
+    }
+};
+
+OutputIdentity identify(int fd) {
+    OutputIdentity id;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        id.regular = true;
+        id.dev = st.st_dev;
+        id.ino = st.st_ino;
+    }
+    return id;
+}
+
+// Converts every input in turn, each as a text of its own. An input that
+// cannot be read is reported and skipped, and the run then ends with 1
+// (without replacing an -o file); an output that cannot be written ends the
+// run at once.
 int run(const Arguments& args) {
     std::vector<std::string> inputs = args.inputs;
     if (inputs.empty()) inputs.emplace_back("-");
@@ -30,6 +61,7 @@ int run(const Arguments& args) {
     std::string error;
     const std::string output_name = args.output.empty() ? "standard output" : args.output;
     int output_fd = STDOUT_FILENO;
+    OutputIdentity output_id;
     if (!args.output.empty()) {
         for (const std::string& input : inputs) {
             if (input != "-" && same_file(input, args.output)) {
@@ -38,25 +70,41 @@ int run(const Arguments& args) {
         }
         if (!file.open(args.output, error)) return fail(error);
         output_fd = file.fd();
+    } else {
+        output_id = identify(STDOUT_FILENO);
     }
     const ChunkConverter& converter = chunk_converter(args.command);
+    int status = 0;
     for (const std::string& input : inputs) {
         const bool from_stdin = input == "-";
         const std::string input_name = from_stdin ? "standard input" : input;
         const int input_fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-        if (input_fd < 0) return fail(input + ": " + std::strerror(errno));
-        const StreamEnds ends{input_fd, input_name, output_fd, output_name};
-        const bool ok = convert_stream(converter, ends, args.chunk_size, error);
+        if (input_fd < 0) {
+            report(input + ": " + std::strerror(errno));
+            status = 1;
+            continue;
+        }
+        StreamResult result = StreamResult::ReadFailed;
+        if (output_id.is(input_fd)) {
+            error = input_name + ": input file is output file";
+        } else {
+            const StreamEnds ends{input_fd, input_name, output_fd, output_name};
+            result = convert_stream(converter, ends, args.chunk_size, error);
+        }
         if (!from_stdin) ::close(input_fd);
-        if (!ok) return fail(error);
+        if (result == StreamResult::Done) continue;
+        report(error);
+        if (result != StreamResult::ReadFailed) return 1;
+        status = 1;
     }
-    if (!args.output.empty() && !file.commit(error)) return fail(error);
-    return 0;
+    if (status == 0 && !args.output.empty() && !file.commit(error)) return fail(error);
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!hold_standard_descriptors()) return fail("cannot open /dev/null");
     Arguments args;
     std::string error;
     if (!parse_arguments(argc, argv, args, error)) {
