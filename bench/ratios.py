@@ -18,7 +18,8 @@ import sys
 OURS = "vantrel"
 PEERS = ["iconv", "icu", "encoding_rs", "opencc"]
 COLUMNS = [OURS] + PEERS + ["table_loop"]
-CASES = ["gbk_to_utf8", "utf8_to_gbk", "gbk_to_utf16", "s2t", "t2s"]
+CASES = ["gbk_to_utf8", "utf8_to_gbk", "gbk_to_utf16", "s2t", "t2s",
+         "standard_gbk_to_utf8", "standard_utf8_to_gbk"]
 TEXTS = ["han", "mixed", "short"]
 
 

@@ -26,6 +26,7 @@
 #include "iconv_peer.h"
 #include "icu_peer.h"
 #include "opencc_peer.h"
+#include "standard_bench.h"
 
 namespace {
 
@@ -320,6 +321,7 @@ int main(int argc, char** argv) {
         short_text.gbk = bench::read_file(data_dir + "/short.gbk");
         short_text.utf8 = bench::read_file(data_dir + "/short.utf8");
         add_converters(peers, short_text, quick ? 0 : 1000000);
+        bench::add_standard_cases(data_dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel_bench: %s\n", e.what());
         return 1;
