@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 
 #include "arguments.h"
 #include "chunk_converters.h"
+#include "fd_io.h"
 #include "output_file.h"
+#include "standard_stream.h"
 #include "standard_streams.h"
 #include "stream.h"
 
@@ -50,19 +53,34 @@ OutputIdentity identify(int fd) {
     return id;
 }
 
+// The subcommands that run on the library's standard decoders and encoders;
+// the others (the three-byte form, the mapping) call the legacy exports.
+bool is_standard(const Arguments& args) {
+    switch (args.command) {
+        case Command::GbkToUtf8:
+        case Command::Utf8ToGbk: return !args.three_byte;
+        case Command::GbkToUtf16:
+        case Command::Utf16ToGbk: return true;
+        case Command::S2t:
+        case Command::T2s: return false;
+    }
+    return false;
+}
+
 // Converts every input in turn, each as a text of its own. An input that
 // cannot be read is reported and skipped, and the run then ends with 1
-// (without replacing an -o file); an output that cannot be written ends the
-// run at once.
+// (without replacing an -o file); bad input in a strict conversion, or an
+// output that cannot be written, ends the run at once.
 int run(const Arguments& args) {
     std::vector<std::string> inputs = args.inputs;
     if (inputs.empty()) inputs.emplace_back("-");
+    const bool to_file = !args.output.empty() && args.output != "-";
     OutputFile file;
     std::string error;
-    const std::string output_name = args.output.empty() ? "standard output" : args.output;
+    const std::string output_name = to_file ? args.output : "standard output";
     int output_fd = STDOUT_FILENO;
     OutputIdentity output_id;
-    if (!args.output.empty()) {
+    if (to_file) {
         for (const std::string& input : inputs) {
             if (input != "-" && same_file(input, args.output)) {
                 return fail(args.output + ": the output file is also an input; choose another name");
@@ -73,7 +91,16 @@ int run(const Arguments& args) {
     } else {
         output_id = identify(STDOUT_FILENO);
     }
-    const ChunkConverter& converter = chunk_converter(args.command);
+    std::unique_ptr<StandardStream> standard;
+    if (is_standard(args)) {
+        standard = make_standard_stream(args.command, args.replace ? vantrel::on_error::replace
+                                                                   : vantrel::on_error::fail,
+                                        args.chunk_size);
+    }
+    if (args.bom) {
+        const unsigned char bom[2] = {0xFF, 0xFE};
+        if (!write_all(output_fd, bom, sizeof bom)) return fail(output_name + ": " + std::strerror(errno));
+    }
     int status = 0;
     for (const std::string& input : inputs) {
         const bool from_stdin = input == "-";
@@ -89,7 +116,8 @@ int run(const Arguments& args) {
             error = input_name + ": input file is output file";
         } else {
             const StreamEnds ends{input_fd, input_name, output_fd, output_name};
-            result = convert_stream(converter, ends, args.chunk_size, error);
+            result = standard ? standard->convert(ends, error)
+                              : convert_stream(chunk_converter(args.command), ends, args.chunk_size, error);
         }
         if (!from_stdin) ::close(input_fd);
         if (result == StreamResult::Done) continue;
@@ -97,7 +125,11 @@ int run(const Arguments& args) {
         if (result != StreamResult::ReadFailed) return 1;
         status = 1;
     }
-    if (status == 0 && !args.output.empty() && !file.commit(error)) return fail(error);
+    if (args.replace) {
+        const std::size_t n = standard ? standard->replaced() : 0;
+        report(std::to_string(n) + (n == 1 ? " character" : " characters") + " replaced");
+    }
+    if (status == 0 && to_file && !file.commit(error)) return fail(error);
     return status;
 }
 
