@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool's command line:
 //   vantrel SUBCOMMAND [OPTION...] [FILE...]
 //   vantrel --help | --version

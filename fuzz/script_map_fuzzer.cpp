@@ -1,19 +1,29 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2312ToGBK and GBKToGB2321 on a terminated text, each on its own copy of
 // exactly strlen + 1 bytes.
 //
 // Input: the text, cut at its first zero byte.
 //
-// Checks: the result is 0, or -1 with the text unchanged; the length and the
-// terminator stay; the walk of code page 936 characters (a lead byte
-// 0x81-0xFE with a valid trail byte is one character, every other byte one
-// by itself) finds each double-byte character replaced by a double-byte
-// character and every other byte unchanged; and each double-byte character
-// maps as it does alone, so no neighbour changes how a character maps.
+// Checks: the result is 0; the length and the terminator stay; the walk of
+// code page 936 characters (a lead byte 0x81-0xFE with a valid trail byte is
+// one character, every other byte one by itself) finds each double-byte
+// character replaced by a double-byte character and every other byte
+// unchanged; and each double-byte character maps as it does alone, so no
+// neighbour changes how a character maps.
+//
+// The mapping by phrase, on the whole input (zero bytes included), in an
+// exact buffer: every byte is walked; the text keeps its length; at every
+// double-byte character of the input the result holds a double-byte
+// character and every other byte is unchanged (equal width); and the input
+// mapped in two or three chunks, with the bytes each call keeps back given
+// again, equals the input mapped in one call.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "Vantrel.h"
 #include "fuzz_support.h"
+#include "script/script_map.h"
 
 using vantrel_fuzz::ExactBuffer;
 
@@ -24,12 +34,8 @@ void check_mapping(int (*map)(char*), const char* text, std::size_t n) {
     if (n != 0) std::memcpy(copy.get(), text, n);
     copy.get()[n] = 0;
     const int result = map(copy.get());
-    FUZZ_CHECK(result == 0 || result == -1);
+    FUZZ_CHECK(result == 0);
     FUZZ_CHECK(copy.at(n) == 0);
-    if (result == -1) {
-        FUZZ_CHECK(n == 0 || std::memcmp(copy.get(), text, n) == 0);
-        return;
-    }
 
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     std::size_t j = 0;
@@ -49,6 +55,60 @@ void check_mapping(int (*map)(char*), const char* text, std::size_t n) {
     }
 }
 
+using vantrel::script::ScriptMapping;
+
+// Maps `text` by phrase in chunks that end at `cuts`, as a caller that reads
+// its input piece by piece does.
+std::string map_in_chunks(ScriptMapping mapping, const unsigned char* text, std::size_t n,
+                          std::size_t first_cut, std::size_t second_cut) {
+    const std::size_t cuts[] = {first_cut, second_cut, n};
+    std::string out, pending;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t to = cuts[i] < from ? from : cuts[i];
+        pending.append(reinterpret_cast<const char*>(text) + from, to - from);
+        from = to;
+        const bool more = i < 2;
+        ExactBuffer chunk(pending.data(), pending.size());
+        const std::size_t done = vantrel::script::map_phrases(
+            mapping, reinterpret_cast<unsigned char*>(chunk.get()), chunk.size(), more);
+        FUZZ_CHECK(done <= pending.size());
+        FUZZ_CHECK(more || done == pending.size());
+        const std::size_t window = vantrel::script::max_phrase_bytes(mapping);
+        FUZZ_CHECK(!more || pending.size() < window || done >= pending.size() - window);
+        // What is kept back is untouched.
+        FUZZ_CHECK(std::memcmp(chunk.get() + done, pending.data() + done, pending.size() - done) == 0);
+        out.append(chunk.get(), done);
+        pending.erase(0, done);
+    }
+    return out;
+}
+
+void check_phrases(ScriptMapping mapping, const unsigned char* in, std::size_t n) {
+    ExactBuffer copy(in, n);
+    auto* out = reinterpret_cast<unsigned char*>(copy.get());
+    FUZZ_CHECK(vantrel::script::map_phrases(mapping, out, n) == n);
+    std::size_t j = 0;
+    while (j < n) {
+        if (in[j] >= 0x81 && in[j] <= 0xFE && j + 1 < n) {
+            // A lead byte is taken with the byte after it, character or not.
+            if (vantrel_fuzz::is_valid_pair(in[j], in[j + 1])) {
+                FUZZ_CHECK(vantrel_fuzz::is_valid_pair(out[j], out[j + 1]));
+            } else {
+                FUZZ_CHECK(out[j] == in[j] && out[j + 1] == in[j + 1]);
+            }
+            j += 2;
+        } else {
+            FUZZ_CHECK(out[j] == in[j]);
+            ++j;
+        }
+    }
+    if (n == 0) return;
+    const std::string whole(copy.get(), n);
+    FUZZ_CHECK(map_in_chunks(mapping, in, n, in[0] % (n + 1), n / 2 + in[n - 1] % (n / 2 + 1)) ==
+               whole);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,5 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (n < size && text[n] != 0) ++n;
     check_mapping(GB2312ToGBK, text, n);
     check_mapping(GBKToGB2321, text, n);
+    check_phrases(ScriptMapping::to_traditional, data, size);
+    check_phrases(ScriptMapping::to_simplified, data, size);
     return 0;
 }

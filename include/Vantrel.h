@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel: conversion of Chinese text between GBK (code page 936, with GB2312
 // as its core), UTF-8 and UTF-16, and simplified/traditional mapping of GBK
 // text in place.
@@ -23,6 +24,14 @@
 // function and nothing is logged.
 #ifndef VANTREL_H
 #define VANTREL_H
+
+// The library's version, the one place it is written (CMake reads it from
+// here). The major version is the shared library's SONAME (libvantrel.so.1)
+// and changes only with an incompatible change of the interface; the minor
+// version grows with additions, the patch version with fixes.
+#define VANTREL_VERSION_MAJOR 1
+#define VANTREL_VERSION_MINOR 0
+#define VANTREL_VERSION_PATCH 0
 
 #if defined(_WIN32)
 #if defined(VANTREL_BUILDING)
@@ -111,8 +120,10 @@ VANTREL_API int UTF_8ToUnicode(unsigned short* output, char* input);
 // ---------------------------------------------------------------------------
 
 // Rewrites the terminated GBK text `text` in place with traditional
-// characters. Every character keeps its width, so the text keeps its length
-// and terminator. Returns 0, or -1 on failure (the text is then unchanged).
+// characters, each character on its own. Every character keeps its width, so
+// the text keeps its length and terminator; nothing at or after the
+// terminator is read or written. Returns 0: the mapping cannot fail (the
+// legacy failure result -1 is never returned).
 VANTREL_API int GB2312ToGBK(char* text);
 
 // Rewrites the terminated GBK text `text` in place with simplified

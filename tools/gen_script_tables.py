@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Generate the simplified <-> traditional tables used by src/platform/.
 
 Source data: OpenCC's character dictionaries STCharacters (simplified to
@@ -11,8 +12,10 @@ character. The code page is read from the committed table
 src/platform/generated/cp936_encode.inc.
 
 Each output table is a flat array of 126 x 256 units indexed by
-(lead - 0x81) * 256 + trail: the counterpart as lead << 8 | trail, or 0 where
-the character has no entry (and for every pair that is not a character).
+(lead - 0x81) * 256 + trail: the pair after mapping, as lead << 8 | trail.
+A character without a counterpart, and every pair that is not a character
+(a trail byte 0x00-0x3F, 0x7F or 0xFF), holds itself, so that a walk can
+store the entry of every pair it takes without testing it.
 
 Usage: gen_script_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
 """
@@ -70,7 +73,7 @@ def double_byte(ch, encode):
 
 
 def build_table(rows, encode):
-    table = [0] * (LEADS * 256)
+    table = [(0x81 + i // 256) << 8 | (i % 256) for i in range(LEADS * 256)]
     for source, candidates in rows:
         src = double_byte(source, encode)
         dst = double_byte(candidates[0], encode)
@@ -102,11 +105,11 @@ def main():
     with tempfile.TemporaryDirectory() as work_dir:
         for file_name, dictionary, direction in TABLES:
             table = build_table(read_dictionary(dictionary, work_dir), encode)
-            entries = sum(1 for v in table if v)
+            entries = sum(1 for i, v in enumerate(table) if v != (0x81 + i // 256) << 8 | (i % 256))
             write_table(os.path.join(out_dir, file_name),
                         ("%s dictionary" % dictionary,
                          "Code page 936 %s: 126 x 256 units (63 KB), index "
-                         "(lead - 0x81) * 256 + trail; %d entries, 0 = no entry."
+                         "(lead - 0x81) * 256 + trail; %d characters change, every other pair holds itself."
                          % (direction, entries)),
                         table)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What each subcommand must write for a whole input: the library called
 // once on the whole text, as a host holding it in memory would call it.
 //

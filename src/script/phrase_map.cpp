@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: Apache-2.0
+// Simplified <-> traditional mapping by phrase, in place: forward maximum
+// matching over a phrase dictionary, single characters where no phrase
+// starts.
+#include <cstdint>
+#include <cstring>
+
+#include "script/script_map.h"
+#include "script/walk_steps.h"
+
+namespace vantrel {
+namespace script {
+namespace {
+
+// Replaces the longest phrase of `group` (the dictionary's phrases that share
+// the bigram at p, longest first) that the text at p holds before end, and
+// returns its length in bytes; 0 when none of them is there.
+inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
+                                   const unsigned char* end) {
+    const auto room = static_cast<std::size_t>(end - p);
+    for (const unsigned char* e = group; *e != 0;) {
+        const std::size_t bytes = 2u * *e;
+        const unsigned char* const tail = e + 1;  // the characters after the bigram
+        const std::size_t tail_bytes = bytes - 4;
+        if (bytes <= room) {
+            std::size_t i = 0;
+            while (i < tail_bytes && p[4 + i] == tail[i]) ++i;
+            if (i == tail_bytes) {
+                std::memcpy(p, tail + tail_bytes, bytes);
+                return bytes;
+            }
+        }
+        e = tail + tail_bytes + bytes;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t length,
+                        bool more) noexcept {
+    const std::uint16_t* const table = platform::character_table(mapping);
+    // A copy in locals: the byte stores below could alias the tables'
+    // pointers in memory, and the compiler would load them again each time.
+    const platform::PhraseDictionary dictionary = platform::phrase_dictionary(mapping);
+    unsigned char* p = text;
+    unsigned char* const end = text + length;
+    // The replacement at p depends on text[p, p + longest phrase) and on
+    // nothing after it. With more text to come, the walk stops at the first
+    // character that the bytes at hand cannot decide.
+    const std::size_t window = dictionary.max_phrase_bytes;
+    unsigned char* const limit = !more ? end : length >= window ? end - (window - 1) : text;
+    // Every bigram read below lies before end.
+    unsigned char* const bigrams_end = length >= 3 ? end - 3 : text;
+    while (p < limit) {
+        const unsigned lead = *p;
+        if (lead - 0x81u < 0x7Eu) {  // a lead byte 0x81-0xFE
+            if (p < bigrams_end) {
+                const std::uint32_t first = (lead - 0x81u) * 256u + p[1];
+                const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
+                if (platform::has_phrases(dictionary, first, second)) {
+                    const std::size_t replaced = replace_longest(
+                        platform::find_phrases(dictionary, first, second), p, end);
+                    if (replaced != 0) {
+                        p += replaced;
+                        continue;
+                    }
+                }
+            } else if (end - p < 2) {  // a lead byte at the very end stays
+                ++p;
+                break;
+            }
+            store_pair(p, table[(lead - 0x81u) * 256u + p[1]]);
+            p += 2;
+        } else if (lead < 0x80) {
+            p = skip_ascii(p, end);
+        } else {  // 0x80 and 0xFF are single-byte characters
+            ++p;
+        }
+    }
+    return static_cast<std::size_t>(p - text);
+}
+
+}  // namespace script
+}  // namespace vantrel
