@@ -24,6 +24,8 @@ struct Arguments {
     bool replace = false;             // -r: replace bad input, count it
     bool three_byte = false;          // the legacy three-byte UTF-8 form
     bool bom = false;                 // gbk-to-utf16: FF FE first
+    bool characters = false;          // s2t, t2s: by character, not phrase
+    bool utf8 = false;                // s2t, t2s: standard UTF-8 text
 };
 
 // Returns false with a one-line message in `error` for a command line that

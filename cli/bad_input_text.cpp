@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "fd_io.h"
+
 namespace vantrel {
 namespace cli {
 namespace {
@@ -69,6 +71,16 @@ std::string describe_bad_input(InputKind kind, const bad_input& error, bool unma
         }
     }
     return "bad input";
+}
+
+std::string bytes_after(int fd, std::string_view at_hand, bool input_ended) {
+    std::string after(at_hand.substr(0, kBytesShownAfter));
+    if (after.size() < kBytesShownAfter && !input_ended) {
+        unsigned char more[kBytesShownAfter];
+        const long got = read_full(fd, more, kBytesShownAfter - after.size());
+        if (got > 0) after.append(reinterpret_cast<const char*>(more), static_cast<std::size_t>(got));
+    }
+    return after;
 }
 
 std::string describe_odd_byte(unsigned char byte) {

@@ -23,6 +23,13 @@ enum class InputKind { Gbk, Utf8, Utf16 };
 std::string describe_bad_input(InputKind kind, const bad_input& error, bool unmappable,
                                std::string_view after, bool at_end);
 
+// The bytes after a bad UTF-8 sequence that describe_bad_input shows, at
+// most this many: when fewer are at hand and the input goes on, read up to
+// this many more (the run ends there anyway), so that the message does not
+// depend on where a chunk ended.
+constexpr std::size_t kBytesShownAfter = 3;
+std::string bytes_after(int fd, std::string_view at_hand, bool input_ended);
+
 // A byte left over at the end of UTF-16 input.
 std::string describe_odd_byte(unsigned char byte);
 

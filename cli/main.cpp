@@ -15,6 +15,7 @@
 #include "chunk_converters.h"
 #include "fd_io.h"
 #include "output_file.h"
+#include "script_stream.h"
 #include "standard_stream.h"
 #include "standard_streams.h"
 #include "stream.h"
@@ -54,18 +55,26 @@ OutputIdentity identify(int fd) {
     return id;
 }
 
-// The subcommands that run on the library's standard decoders and encoders;
-// the others (the three-byte form, the mapping) call the legacy exports.
-bool is_standard(const Arguments& args) {
+// The conversion on the library's modern interface, or null for the ones
+// that call the legacy exports (the three-byte form, and the mapping by
+// character of GBK text).
+std::unique_ptr<ModernStream> modern_stream(const Arguments& args) {
+    const vantrel::on_error mode = args.replace ? vantrel::on_error::replace : vantrel::on_error::fail;
+    const vantrel::map_unit unit = args.characters ? vantrel::map_unit::character : vantrel::map_unit::phrase;
     switch (args.command) {
         case Command::GbkToUtf8:
-        case Command::Utf8ToGbk: return !args.three_byte;
+        case Command::Utf8ToGbk:
+            if (args.three_byte) return nullptr;
+            return make_standard_stream(args.command, mode, args.chunk_size);
         case Command::GbkToUtf16:
-        case Command::Utf16ToGbk: return true;
+        case Command::Utf16ToGbk: return make_standard_stream(args.command, mode, args.chunk_size);
         case Command::S2t:
-        case Command::T2s: return false;
+        case Command::T2s:
+            if (args.utf8) return make_utf8_script_stream(args.command, unit, mode, args.chunk_size);
+            if (args.characters) return nullptr;
+            return make_gbk_script_stream(args.command, unit, args.chunk_size);
     }
-    return false;
+    return nullptr;
 }
 
 // Converts every input in turn, each as a text of its own. An input that
@@ -92,12 +101,7 @@ int run(const Arguments& args) {
     } else {
         output_id = identify(STDOUT_FILENO);
     }
-    std::unique_ptr<StandardStream> standard;
-    if (is_standard(args)) {
-        standard = make_standard_stream(args.command, args.replace ? vantrel::on_error::replace
-                                                                   : vantrel::on_error::fail,
-                                        args.chunk_size);
-    }
+    const std::unique_ptr<ModernStream> modern = modern_stream(args);
     if (args.bom) {
         const unsigned char bom[2] = {0xFF, 0xFE};
         if (!write_all(output_fd, bom, sizeof bom)) return fail(output_name + ": " + std::strerror(errno));
@@ -117,8 +121,8 @@ int run(const Arguments& args) {
             error = input_name + ": input file is output file";
         } else {
             const StreamEnds ends{input_fd, input_name, output_fd, output_name};
-            result = standard ? standard->convert(ends, error)
-                              : convert_stream(chunk_converter(args.command), ends, args.chunk_size, error);
+            result = modern ? modern->convert(ends, error)
+                            : convert_stream(chunk_converter(args.command), ends, args.chunk_size, error);
         }
         if (!from_stdin) ::close(input_fd);
         if (result == StreamResult::Done) continue;
@@ -127,7 +131,7 @@ int run(const Arguments& args) {
         status = 1;
     }
     if (args.replace) {
-        const std::size_t n = standard ? standard->replaced() : 0;
+        const std::size_t n = modern ? modern->replaced() : 0;
         report(std::to_string(n) + (n == 1 ? " character" : " characters") + " replaced");
     }
     if (status == 0 && to_file && !file.commit(error)) return fail(error);

@@ -32,7 +32,7 @@ std::size_t units_for(std::size_t chunk_size) {
 }
 
 template <class Coder, class In, class Out>
-class CoderStream final : public StandardStream {
+class CoderStream final : public ModernStream {
 public:
     CoderStream(InputKind kind, on_error mode, std::size_t chunk_size)
         : kind_(kind),
@@ -98,15 +98,15 @@ private:
         const bad_input& e = coder_.error();
         const LineAndByte at = position.locate(e.offset, in_.get(), text_start);
         const std::size_t after_start = e.offset + e.length;
-        std::string_view after;
-        if (sizeof(In) == 1 && after_start >= text_start && after_start - text_start <= units) {
+        std::string after;
+        if (kind_ == InputKind::Utf8 && after_start >= text_start && after_start - text_start <= units) {
             const std::size_t k = after_start - text_start;
-            after = std::string_view(reinterpret_cast<const char*>(in_.get()) + k, units - k);
+            after = bytes_after(ends.input_fd,
+                                std::string_view(reinterpret_cast<const char*>(in_.get()) + k, units - k), last);
         }
         const bool at_end = last && after_start == text_start + units;
-        return ends.input_name + ": line " + std::to_string(at.line) + ", byte " +
-               std::to_string(at.byte) + ": " +
-               describe_bad_input(kind_, e, status == coder_status::unmappable, after, at_end);
+        return bad_input_at(ends.input_name, at.line, at.byte,
+                            describe_bad_input(kind_, e, status == coder_status::unmappable, after, at_end));
     }
 
     // A UTF-16 input of an odd number of bytes: its last byte is no unit.
@@ -114,8 +114,7 @@ private:
                                std::size_t text_start, unsigned char byte, std::string& error) {
         if (mode_ == on_error::fail) {
             const LineAndByte at = position.locate(text_start, in_.get(), text_start);
-            error = ends.input_name + ": line " + std::to_string(at.line) + ", byte " +
-                    std::to_string(at.byte) + ": " + describe_odd_byte(byte);
+            error = bad_input_at(ends.input_name, at.line, at.byte, describe_odd_byte(byte));
             return StreamResult::ConvertFailed;
         }
         ++replaced_;
@@ -138,7 +137,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StandardStream> make_standard_stream(Command command, on_error mode,
+std::unique_ptr<ModernStream> make_standard_stream(Command command, on_error mode,
                                                      std::size_t chunk_size) {
     switch (command) {
         case Command::GbkToUtf16:

@@ -1,43 +1,26 @@
 // SPDX-License-Identifier: Apache-2.0
 // The tool's standard conversions (GBK to and from standard UTF-8 and
-// UTF-16LE) on the library's streaming decoders and encoders. One object
-// serves a whole run: its buffers are allocated once, and every input is a
-// text of its own. Strict by default: the first bad input ends the
-// conversion with a message that gives its line and byte; with
-// on_error::replace everything is converted and the replacements counted.
+// UTF-16LE) on the library's streaming decoders and encoders. Strict by
+// default: the first bad input ends the conversion with a message that
+// gives its line and byte; with on_error::replace everything is converted
+// and the replacements counted.
 #ifndef VANTREL_CLI_STANDARD_STREAM_H
 #define VANTREL_CLI_STANDARD_STREAM_H
 
 #include <cstddef>
 #include <memory>
-#include <string>
 
 #include "command.h"
-#include "stream.h"
+#include "modern_stream.h"
 #include "vantrel.hpp"
 
 namespace vantrel {
 namespace cli {
 
-class StandardStream {
-public:
-    virtual ~StandardStream() = default;
-
-    // Converts one input to its end. ConvertFailed means bad input under
-    // on_error::fail; `error` then reads "FILE: line L, byte B: <what>".
-    virtual StreamResult convert(const StreamEnds& ends, std::string& error) = 0;
-
-    // Characters replaced so far, over all inputs.
-    std::size_t replaced() const { return replaced_; }
-
-protected:
-    std::size_t replaced_ = 0;
-};
-
 // The conversion for `command` (GbkToUtf8, Utf8ToGbk, GbkToUtf16 or
 // Utf16ToGbk), reading `chunk_size` bytes at a time.
-std::unique_ptr<StandardStream> make_standard_stream(Command command, on_error mode,
-                                                     std::size_t chunk_size);
+std::unique_ptr<ModernStream> make_standard_stream(Command command, on_error mode,
+                                                   std::size_t chunk_size);
 
 }  // namespace cli
 }  // namespace vantrel

@@ -54,19 +54,37 @@ const StrictCase kStrictCases[] = {
     {"utf16-to-gbk", "A\0\x3D\xD8\x00\xDE"s, "A", "line 1, byte 3: U+1F600 has no GBK form"},
     {"utf16-to-gbk", "A\0\x00\xDC"s, "A", "line 1, byte 3: malformed UTF-16: unpaired surrogate U+DC00"},
     {"utf16-to-gbk", "A\0B"s, "A", "line 1, byte 3: malformed UTF-16: a lone byte 42 at the end of the input"},
+    // s2t and t2s on UTF-8: only malformed input stops them; what GBK lacks
+    // passes through.
+    {"s2t --utf8", "\xF0\x9F\x98\x80\n\xE5\x8F\x91\xC0\x80"s, "\xF0\x9F\x98\x80\n\xE7\x99\xBC",
+     "line 2, byte 4: malformed UTF-8 C0 80"},
+    {"t2s --utf8", "ab\xE4\xB8"s, "ab", "line 1, byte 3: malformed UTF-8 E4 B8 at the end of the input"},
 };
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t space = line.find(' '); space != std::string::npos; space = line.find(' ', start)) {
+        out.push_back(line.substr(start, space - start));
+        start = space + 1;
+    }
+    out.push_back(line.substr(start));
+    return out;
+}
 
 TEST(BadInput, StrictStopsWithLineAndByte) {
     for (const StrictCase& c : kStrictCases) {
         SCOPED_TRACE(std::string(c.subcommand) + ": " + c.what);
         ScratchDir dir;
         write_file(dir.file("in"), c.input);
-        const ToolResult r = run_tool(dir, {c.subcommand, "in"});
+        std::vector<std::string> args = words(c.subcommand);
+        const ToolResult piped = run_tool(dir, args, dir.file("in"));
+        args.push_back("in");
+        const ToolResult r = run_tool(dir, args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "vantrel: in: " + c.what + "\n");
         // Standard input is named as such; the line and byte stay.
-        const ToolResult piped = run_tool(dir, {c.subcommand}, dir.file("in"));
         EXPECT_EQ(piped.exit_code, 1);
         EXPECT_EQ(piped.err, "vantrel: standard input: " + c.what + "\n");
     }
@@ -82,7 +100,9 @@ TEST(BadInput, StrictLeavesTheOutputFileAlone) {
         write_file(dir.file("good"), "x\0"s);
         write_file(dir.file("out"), "old");
         const std::vector<std::string> before = dir.list();
-        const ToolResult r = run_tool(dir, {c.subcommand, "-o", "out", "good", "in", "good"});
+        std::vector<std::string> args = words(c.subcommand);
+        args.insert(args.end(), {"-o", "out", "good", "in", "good"});
+        const ToolResult r = run_tool(dir, args);
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "vantrel: in: " + c.what + "\n");
@@ -110,6 +130,9 @@ TEST(BadInput, ReplaceConvertsEverythingAndCounts) {
         {{"utf16-to-gbk", "-r"}, "\x3D\xD8" "A\0B"s, "?A?", "vantrel: 2 characters replaced\n"},
         {{"gbk-to-utf16", "-r"}, "\xD6"s, "\xFD\xFF", "vantrel: 1 character replaced\n"},
         {{"gbk-to-utf8", "-r"}, "\xD6\xD0"s, "\xE4\xB8\xAD", "vantrel: 0 characters replaced\n"},
+        // A U+FFFD that was in the input is not counted.
+        {{"s2t", "--utf8", "-r"}, "\xEF\xBF\xBD\xC0\xE5\x8F\x91\xE4\xB8"s,
+         "\xEF\xBF\xBD\xEF\xBF\xBD\xE7\x99\xBC\xEF\xBF\xBD", "vantrel: 2 characters replaced\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.err);

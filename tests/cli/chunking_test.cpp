@@ -4,9 +4,10 @@
 // chunks, a character cut off by the end of the input converts as in a
 // whole-text call, and zero bytes pass through. Every subcommand runs over
 // every input at chunk sizes from one byte up: the standard conversions
-// against the whole-text functions of vantrel.hpp (replacing bad input, and
-// stopping at it at the same place with the same message), the three-byte
-// form and the mapping against the legacy exports.
+// and the mapping by phrase against the whole-text functions of vantrel.hpp
+// (replacing bad input, and stopping at it at the same place with the same
+// message), the three-byte form and the mapping by character against the
+// legacy exports. A phrase cut by a chunk's end maps as in one call.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -36,11 +37,17 @@ const Subcommand kSubcommands[] = {
     {{"utf16-to-gbk", "--replace"}, standard_utf16_to_gbk},
     {{"gbk-to-utf8", "--three-byte"}, reference_gbk_to_utf8},
     {{"utf8-to-gbk", "--three-byte"}, reference_utf8_to_gbk},
-    {{"s2t"}, reference_s2t},
-    {{"t2s"}, reference_t2s},
+    {{"s2t"}, phrase_s2t},
+    {{"t2s"}, phrase_t2s},
+    {{"s2t", "--utf8", "--replace"}, phrase_s2t_utf8},
+    {{"t2s", "--utf8", "--replace"}, phrase_t2s_utf8},
+    {{"s2t", "--characters"}, reference_s2t},
+    {{"t2s", "--characters"}, reference_t2s},
 };
 
-const char* const kStrictSubcommands[] = {"gbk-to-utf8", "utf8-to-gbk", "gbk-to-utf16", "utf16-to-gbk"};
+const std::vector<std::string> kStrictSubcommands[] = {
+    {"gbk-to-utf8"}, {"utf8-to-gbk"}, {"gbk-to-utf16"}, {"utf16-to-gbk"}, {"s2t", "--utf8"},
+};
 
 std::string joined(const std::vector<std::string>& args) {
     std::string line;
@@ -75,10 +82,10 @@ std::string random_bytes(std::size_t size) {
     return bytes;
 }
 
-// The start of a real Chinese text, as the library's UTF-8 and as GBK.
-std::string real_utf8(std::size_t size) {
-    std::string text = read_file(kRealText);
-    if (text.empty()) ADD_FAILURE() << kRealText << " is missing: install fortunes-zh";
+// The start of a real Chinese text (UTF-8).
+std::string real_utf8(std::size_t size, const char* path = kRealText) {
+    std::string text = read_file(path);
+    if (text.empty()) ADD_FAILURE() << path << " is missing: install fortunes-zh";
     text.resize(std::min(text.size(), size));
     return text;
 }
@@ -97,6 +104,8 @@ std::vector<Input> inputs() {
         {"edge bytes ending in two bytes of a sequence", kEdgeBytes + "\xE4\xB8"},
         {"random bytes", random_bytes(3000)},
         {"real text as GBK", real_gbk},
+        {"poems, rich in phrases, as GBK",
+         standard_utf8_to_gbk(real_utf8(4 * 1024, "/usr/share/games/fortunes/tang300"))},
         {"real text as UTF-8 after a byte order mark", "\xEF\xBB\xBF" + real},
         {"real text as UTF-16 after a byte order mark, with an emoji",
          "\xFF\xFE" + standard_gbk_to_utf16(real_gbk) + "\x3D\xD8\x00\xDE!"s},
@@ -133,20 +142,22 @@ TEST(Chunking, EveryChunkSizeWritesWhatOneWholeInputCallWrites) {
 TEST(Chunking, StrictStopsAtTheSamePlaceForEveryChunkSize) {
     ScratchDir dir;
     for (const Input& input : inputs()) {
-        for (const char* sub : kStrictSubcommands) {
-            const ToolResult whole = run_on(dir, {sub}, 1 << 20, input.bytes);
-            const ToolResult replaced = run_on(dir, {sub, "--replace"}, 1 << 20, input.bytes);
+        for (const std::vector<std::string>& sub : kStrictSubcommands) {
+            const std::string name = joined(sub) + " on " + input.name;
+            std::vector<std::string> replacing = sub;
+            replacing.push_back("--replace");
+            const ToolResult whole = run_on(dir, sub, 1 << 20, input.bytes);
+            const ToolResult replaced = run_on(dir, replacing, 1 << 20, input.bytes);
             if (whole.exit_code == 0) {
-                EXPECT_EQ(whole.out, replaced.out) << sub << " on " << input.name;
+                EXPECT_EQ(whole.out, replaced.out) << name;
             } else {
-                EXPECT_EQ(whole.exit_code, 1) << sub << " on " << input.name;
+                EXPECT_EQ(whole.exit_code, 1) << name;
                 EXPECT_EQ(replaced.out.compare(0, whole.out.size(), whole.out), 0)
-                    << sub << " on " << input.name << ": the strict output is not where --replace begins";
+                    << name << ": the strict output is not where --replace begins";
             }
             for (std::size_t chunk : kChunkSizes) {
-                SCOPED_TRACE(std::string(sub) + " on " + input.name + ", chunk size " +
-                             std::to_string(chunk));
-                const ToolResult r = run_on(dir, {sub}, chunk, input.bytes);
+                SCOPED_TRACE(name + ", chunk size " + std::to_string(chunk));
+                const ToolResult r = run_on(dir, sub, chunk, input.bytes);
                 EXPECT_EQ(r.exit_code, whole.exit_code);
                 EXPECT_EQ(r.err, whole.err);
                 EXPECT_EQ(r.out, whole.out);
@@ -192,10 +203,25 @@ TEST(Chunking, KnownResults) {
         {{"utf8-to-gbk", "--three-byte"}, "\xE2\x82\xAC\xEF\xA3\xB5\xE4\xB8\xAD"s, "\x80\xFF\xD6\xD0"s},
         // The mapping reads 0x80 as a byte of its own, so 国 after it maps.
         {{"s2t"}, "\x80\xB9\xFA"s, "\x80\x87\xF8"s},
+        {{"s2t", "--characters"}, "\x80\xB9\xFA"s, "\x80\x87\xF8"s},
         // Zero bytes pass and the text goes on mapping after them; a lead
         // just before a zero is left alone.
         {{"s2t"}, "\xB9\xFA\xB9\x00\xB9\xFA"s, "\x87\xF8\xB9\x00\x87\xF8"s},
-        {{"t2s"}, "\x87\xF8\x00\x00\x87\xF8\x87"s, "\xB9\xFA\x00\x00\xB9\xFA\x87"s},
+        {{"s2t", "--characters"}, "\xB9\xFA\xB9\x00\xB9\xFA"s, "\x87\xF8\xB9\x00\x87\xF8"s},
+        {{"t2s", "--characters"}, "\x87\xF8\x00\x00\x87\xF8\x87"s, "\xB9\xFA\x00\x00\xB9\xFA\x87"s},
+        // By phrase, 白发 is 白髮 and 北斗 stays; by character they are 白發
+        // and 北鬥. At the very start and end, back to back, and cut by a
+        // zero byte (which ends a phrase).
+        {{"s2t"}, "\xB0\xD7\xB7\xA2\xB1\xB1\xB6\xB7"s, "\xB0\xD7\xF3\x8C\xB1\xB1\xB6\xB7"s},
+        {{"s2t", "--characters"}, "\xB0\xD7\xB7\xA2\xB1\xB1\xB6\xB7"s, "\xB0\xD7\xB0\x6C\xB1\xB1\xF4\x59"s},
+        {{"s2t"}, "\xB1\xB1\x00\xB6\xB7"s, "\xB1\xB1\x00\xF4\x59"s},
+        {{"s2t", "--utf8"}, "\xE7\x99\xBD\xE5\x8F\x91 \xE5\x8C\x97\xE6\x96\x97"s,
+         "\xE7\x99\xBD\xE9\xAB\xAE \xE5\x8C\x97\xE6\x96\x97"s},
+        {{"s2t", "--utf8", "--characters"}, "\xE7\x99\xBD\xE5\x8F\x91"s, "\xE7\x99\xBD\xE7\x99\xBC"s},
+        // Characters that GBK lacks pass through, and end a phrase; a byte
+        // order mark stays.
+        {{"s2t", "--utf8"}, "\xEF\xBB\xBF\xF0\x9F\x98\x80\xC3\xA9\xE5\x8F\x91"s,
+         "\xEF\xBB\xBF\xF0\x9F\x98\x80\xC3\xA9\xE7\x99\xBC"s},
     };
     ScratchDir dir;
     for (const Case& c : cases) {

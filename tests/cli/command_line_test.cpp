@@ -36,6 +36,10 @@ TEST(CommandLine, NotUnderstoodGivesUsageAndExit2) {
         {"utf16-to-gbk", "--three-byte"},
         {"gbk-to-utf8", "--bom"},
         {"utf8-to-gbk", "--three-byte", "-r"},
+        {"gbk-to-utf8", "--characters"},
+        {"utf8-to-gbk", "--utf8"},
+        {"s2t", "-r"},
+        {"t2s", "--three-byte"},
     };
     ScratchDir dir;
     for (const std::vector<std::string>& args : cases) {
@@ -56,7 +60,8 @@ TEST(CommandLine, HelpAndVersion) {
         const ToolResult r = run_tool(dir, {"t2s", help});
         EXPECT_EQ(r.exit_code, 0);
         for (const char* sub : {"gbk-to-utf8", "utf8-to-gbk", "gbk-to-utf16", "utf16-to-gbk", "s2t",
-                                "t2s", "-o", "--replace", "--three-byte", "--bom", "line L, byte B"}) {
+                                "t2s", "-o", "--replace", "--three-byte", "--bom", "--characters",
+                                "--utf8", "line L, byte B"}) {
             EXPECT_TRUE(contains(r.out, sub)) << sub;
         }
         // Options for the tests stay out of the help.

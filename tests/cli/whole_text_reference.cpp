@@ -85,4 +85,14 @@ std::string standard_utf16_to_gbk(const std::string& utf16) {
     return vantrel::utf16_to_gbk(units) + (utf16.size() % 2 != 0 ? "?" : "");
 }
 
+std::string phrase_s2t(const std::string& gbk) { return vantrel::map_gbk(vantrel::script_mapping::s2t, gbk); }
+std::string phrase_t2s(const std::string& gbk) { return vantrel::map_gbk(vantrel::script_mapping::t2s, gbk); }
+
+std::string phrase_s2t_utf8(const std::string& utf8) {
+    return vantrel::map_utf8(vantrel::script_mapping::s2t, utf8);
+}
+std::string phrase_t2s_utf8(const std::string& utf8) {
+    return vantrel::map_utf8(vantrel::script_mapping::t2s, utf8);
+}
+
 }  // namespace vantrel_test

@@ -36,6 +36,13 @@ std::string standard_utf8_to_gbk(const std::string& utf8);
 std::string standard_gbk_to_utf16(const std::string& gbk);
 std::string standard_utf16_to_gbk(const std::string& utf16);
 
+// The mapping of vantrel.hpp by phrase: GBK, and standard UTF-8 (replacing
+// malformed input).
+std::string phrase_s2t(const std::string& gbk);
+std::string phrase_t2s(const std::string& gbk);
+std::string phrase_s2t_utf8(const std::string& utf8);
+std::string phrase_t2s_utf8(const std::string& utf8);
+
 }  // namespace vantrel_test
 
 #endif  // VANTREL_TESTS_CLI_WHOLE_TEXT_REFERENCE_H
