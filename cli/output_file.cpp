@@ -102,16 +102,29 @@ void OutputFile::remove_temporary() {
 bool OutputFile::open(const std::string& path, std::string& error) {
     path_ = path;
     std::string target;
-    if (const int failure = follow_links(path, target)) {
-        error = path + ": " + reason(failure);
-        return false;
-    }
     struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const int stat_error = exists ? 0 : errno;
     if (exists && !S_ISREG(st.st_mode)) {
-        fd_ = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0) error = path + ": " + reason();
         return fd_ >= 0;
+    }
+    if (exists) {
+        // The kernel's resolution, which also knows the links of /proc.
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved) == nullptr) {
+            error = path + ": " + reason();
+            return false;
+        }
+        target = resolved;
+    } else if (stat_error != ENOENT) {
+        error = path + ": " + reason(stat_error);
+        return false;
+    } else if (const int failure = follow_links(path, target)) {
+        // Not there, or a dangling link: the name at the end of the links.
+        error = path + ": " + reason(failure);
+        return false;
     }
     const std::string dir = directory_of(target);
     name_ = target.substr(dir.size());

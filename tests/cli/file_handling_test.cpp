@@ -45,6 +45,8 @@ TEST(FileHandling, ClosedStandardStreams) {
         {"\"$VANTREL\" s2t -o out in <&- >&-", 0, "", {"in", "out"}},
         // Nor standard error: a message would land in the output.
         {"\"$VANTREL\" s2t -o out in 2>&-", 0, "", {"in", "out"}},
+        // -o naming standard output through /proc's links: written directly.
+        {"\"$VANTREL\" s2t -o /dev/stdout in | cat > out", 0, "", {"in", "out"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
