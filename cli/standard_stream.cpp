@@ -105,8 +105,11 @@ private:
                                 std::string_view(reinterpret_cast<const char*>(in_.get()) + k, units - k), last);
         }
         const bool at_end = last && after_start == text_start + units;
-        return bad_input_at(ends.input_name, at.line, at.byte,
-                            describe_bad_input(kind_, e, status == coder_status::unmappable, after, at_end));
+        std::string what = describe_bad_input(kind_, e, status == coder_status::unmappable, after, at_end);
+        if (kind_ == InputKind::Utf16 && e.offset == 0 && e.code_point == 0xFFFE) {
+            what += " (a byte order mark of big-endian UTF-16? the input must be UTF-16LE)";
+        }
+        return bad_input_at(ends.input_name, at.line, at.byte, what);
     }
 
     // A UTF-16 input of an odd number of bytes: its last byte is no unit.

@@ -54,6 +54,8 @@ const StrictCase kStrictCases[] = {
     {"utf16-to-gbk", "A\0\x3D\xD8\x00\xDE"s, "A", "line 1, byte 3: U+1F600 has no GBK form"},
     {"utf16-to-gbk", "A\0\x00\xDC"s, "A", "line 1, byte 3: malformed UTF-16: unpaired surrogate U+DC00"},
     {"utf16-to-gbk", "A\0B"s, "A", "line 1, byte 3: malformed UTF-16: a lone byte 42 at the end of the input"},
+    {"utf16-to-gbk", "\xFE\xFF\x4E\x2D"s, "",
+     "line 1, byte 1: U+FFFE has no GBK form (a byte order mark of big-endian UTF-16? the input must be UTF-16LE)"},
     // s2t and t2s on UTF-8: only malformed input stops them; what GBK lacks
     // passes through.
     {"s2t --utf8", "\xF0\x9F\x98\x80\n\xE5\x8F\x91\xC0\x80"s, "\xF0\x9F\x98\x80\n\xE7\x99\xBC",
