@@ -171,7 +171,7 @@ fn main() {
             wrong(&name);
         }
     }
-    for text in ["han", "mixed", "short"].iter() {
+    for text in ["han", "mixed", "whole", "short"].iter() {
         let gbk = read(&o.data, &format!("{}.gbk", text));
         let utf8 = read(&o.data, &format!("{}.utf8", text));
         let utf8_str = std::str::from_utf8(&utf8).expect("UTF-8 text");
