@@ -47,6 +47,14 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   endif()
 endif()
 
+# vantrel.lib, when llvm-dlltool is at hand.
+find_program(VANTREL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+if(VANTREL_LLVM_DLLTOOL)
+  set(VANTREL_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/vantrel.lib)
+else()
+  message(WARNING "llvm-dlltool not found: no vantrel.lib for Microsoft's linker")
+endif()
+
 # The rest needs the library target; it runs when this folder is done.
 function(vantrel_windows_library)
   set(def ${PROJECT_SOURCE_DIR}/src/frame/generated/vantrel_msvc_${VANTREL_WINDOWS_ARCH}.def)
@@ -55,9 +63,7 @@ function(vantrel_windows_library)
   target_sources(vantrel PRIVATE ${def})
 
   # vantrel.lib: the Microsoft names alone, variables marked DATA.
-  find_program(VANTREL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
-  if(NOT VANTREL_LLVM_DLLTOOL)
-    message(WARNING "llvm-dlltool not found: no vantrel.lib for Microsoft's linker")
+  if(NOT VANTREL_MSVC_IMPORT_LIBRARY)
     return()
   endif()
   file(STRINGS ${def} entries REGEX "^  ")
@@ -69,13 +75,12 @@ function(vantrel_windows_library)
   set(import_def ${PROJECT_BINARY_DIR}/vantrel_msvc_imports.def)
   file(GENERATE OUTPUT ${import_def}
     CONTENT "LIBRARY $<TARGET_FILE_NAME:vantrel>\nEXPORTS\n${imports}")
-  set(lib ${PROJECT_BINARY_DIR}/vantrel.lib)
+  set(lib ${VANTREL_MSVC_IMPORT_LIBRARY})
   add_custom_command(OUTPUT ${lib}
     COMMAND ${VANTREL_LLVM_DLLTOOL} -m ${VANTREL_DLLTOOL_MACHINE} -d ${import_def} -l ${lib}
     DEPENDS ${import_def} ${def}
     COMMENT "Import library for Microsoft's linker: vantrel.lib")
   add_custom_target(vantrel_msvc_import_library ALL DEPENDS ${lib})
-  set_property(GLOBAL PROPERTY VANTREL_MSVC_IMPORT_LIBRARY ${lib})
   if(VANTREL_INSTALL)
     install(FILES ${lib} DESTINATION ${CMAKE_INSTALL_LIBDIR})
   endif()
