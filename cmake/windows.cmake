@@ -60,6 +60,9 @@ function(vantrel_windows_library)
   set(def ${PROJECT_SOURCE_DIR}/src/frame/generated/vantrel_msvc_${VANTREL_WINDOWS_ARCH}.def)
   # vantrel.dll, with mingw's import library libvantrel.dll.a.
   set_target_properties(vantrel PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
+  # Release builds leave out the symbol tables and the debug information
+  # of the GCC runtime's static libraries.
+  target_link_options(vantrel PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
   target_sources(vantrel PRIVATE ${def})
 
   # vantrel.lib: the Microsoft names alone, variables marked DATA.
