@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "char_table_codec.h"
 
 #include <cstring>

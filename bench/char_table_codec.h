@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plain way to convert: flat 64K-entry tables (GBK pair -> UTF-16 unit
 // and back, filled from iconv) and one byte loop per direction, a character
 // at a time. A yardstick for the converters, not a peer.

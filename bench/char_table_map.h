@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plain way to map simplified <-> traditional GBK text in place: one
 // flat table of 65,536 two-byte characters and a loop over the text.
 // The loops are compiled out of line: inlined into the benchmark, their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts the benchmark converts. bench/run.sh prepares them from Debian's
 // packages into a data directory; the reference outputs that every contender
 // is checked against before it is timed come from the same directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // glibc iconv as a peer: one descriptor opened for the whole run, reset
 // before each text as a caller converting independent texts would.
 #ifndef VANTREL_BENCH_ICONV_PEER_H

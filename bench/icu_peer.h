@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ICU as a peer: converters opened once for the whole run. GBK <-> UTF-8
 // goes through ucnv_convertEx with a caller-owned pivot, GBK -> UTF-16
 // through ucnv_toUChars.

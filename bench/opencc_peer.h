@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OpenCC as the peer of the simplified/traditional mapping. It works on
 // UTF-8 and writes to a separate buffer.
 #ifndef VANTREL_BENCH_OPENCC_PEER_H

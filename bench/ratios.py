@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Prints the results of vantrel_bench (Google Benchmark JSON) and of
 encoding_rs_bench (tab-separated) as one Markdown table: per case and text,
 each contender's MB/s of input (nanoseconds per call for the short text) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmark (vantrel_bench: the library, iconv, ICU, OpenCC and a
 # plain table loop in one process) and the encoding_rs timer, prepares the
 # texts from Debian's packages, runs both and prints a table of MB/s and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Times the library's exports, called through the shared library as a host
 // calls them, against glibc iconv, ICU, OpenCC and plain table loops on the
 // same texts in one process. Every contender's output is checked once before

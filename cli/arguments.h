@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool's command line:
 //   vantrel SUBCOMMAND [-o FILE] [FILE...]
 //   vantrel --help | --version

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One converter per subcommand, each in two steps that the streaming loop
 // calls for every chunk: where the chunk may end without cutting a character
 // in two, and the conversion of that complete prefix through the library's

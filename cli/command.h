@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool's subcommands and their names on the command line.
 #ifndef VANTREL_CLI_COMMAND_H
 #define VANTREL_CLI_COMMAND_H

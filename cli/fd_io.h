@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whole-buffer reads and writes on file descriptors, retried on EINTR.
 #ifndef VANTREL_CLI_FD_IO_H
 #define VANTREL_CLI_FD_IO_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // vantrel: the library's conversions as a command-line filter.
 #include <cerrno>
 #include <cstdio>

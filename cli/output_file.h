@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Safe writing of `-o FILE`: the text goes to a temporary file in the same
 // directory, which replaces FILE only when the whole run has succeeded, so a
 // failed run never leaves FILE half-written or truncated.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Converts one input stream in fixed-size chunks, so that memory stays flat
 // whatever the input's size. A character cut off at a chunk's end is carried
 // over to the next chunk; at the end of the input the last bytes are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A host program: GBK text to UTF-8 and back, then to traditional characters.
 #include <cstdio>
 #include <cstring>

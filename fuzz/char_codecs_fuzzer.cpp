@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four single-character exports, each on buffers of exactly the size
 // it reads or writes.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Shared pieces of the fuzz harnesses: heap buffers of an exact size, so that
 // AddressSanitizer reports a single byte read or written past what the
 // contract allows, and a check that aborts so the fuzzer records the input.

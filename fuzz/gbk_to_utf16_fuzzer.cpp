@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2312ToUnicode and GBKToUnicode on byte pairs.
 //
 // Input: the whole input is the text and its size the count; a one-byte

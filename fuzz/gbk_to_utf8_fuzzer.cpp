@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2312ToUTF_8 and GBKToUTF_8 on counted GBK text.
 //
 // Input: the first byte is the byte just past the count, present in the

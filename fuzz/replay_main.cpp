@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a fuzz harness once over each file named on the command line (a
 // folder stands for the files in it), for builds without libFuzzer: any
 // compiler can replay the corpus, under sanitizers if the build has them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2312ToGBK and GBKToGB2321 on a terminated text, each on its own copy of
 // exactly strlen + 1 bytes.
 //

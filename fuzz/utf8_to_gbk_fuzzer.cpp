@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF_8ToGB2312 on counted UTF-8 and UTF_8ToGBK on terminated UTF-8.
 //
 // Input: the first two bytes are the bytes just past the count, present in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Vantrel: conversion of Chinese text between GBK (code page 936, with GB2312
 // as its core), UTF-8 and UTF-16, and simplified/traditional mapping of GBK
 // text in place.
@@ -23,6 +24,14 @@
 // function and nothing is logged.
 #ifndef VANTREL_H
 #define VANTREL_H
+
+// The library's version, the one place it is written (CMake reads it from
+// here). The major version is the shared library's SONAME (libvantrel.so.1)
+// and changes only with an incompatible change of the interface; the minor
+// version grows with additions, the patch version with fixes.
+#define VANTREL_VERSION_MAJOR 1
+#define VANTREL_VERSION_MINOR 0
+#define VANTREL_VERSION_PATCH 0
 
 #if defined(_WIN32)
 #if defined(VANTREL_BUILDING)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the library into a temporary prefix and builds examples/ against
 # it as a user would: once through find_package(Vantrel), once through
 # pkg-config, and once against the build tree's own package. Each program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the fuzz harnesses with clang 14, libFuzzer, ASan and UBSan, and
 # runs each for a bounded time from the committed corpus. Any finding (a
 # sanitizer report, a failed check, a crash, a timeout) fails the run; the

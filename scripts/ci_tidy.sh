@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs clang-tidy (checks in .clang-tidy, every warning an error) over the
 # library's sources in src/, with the compile commands of a clang build.
 # The generated tables (*.inc) are only included, never checked.

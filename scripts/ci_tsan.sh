@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the concurrency test alone under ThreadSanitizer and runs it.
 # Environment: BUILD_DIR (default build-tsan), VANTREL_CONCURRENCY_SECONDS
 # (default here 2) and VANTREL_CONCURRENCY_THREADS (default 4).

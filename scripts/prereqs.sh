@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Makes sure the Debian packages that building and testing need are present.
 # As root, installs the missing ones with apt-get; otherwise prints the line.
 # Usage: scripts/prereqs.sh PACKAGE...

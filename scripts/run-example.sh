@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the library and the `vantrel` tool, then shows the bundled GBK sample
 # converted to UTF-8 and to traditional characters. As root it installs the
 # missing build packages with apt-get; otherwise it prints the apt-get line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four exported single-character codecs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Regenerates the code page 936 tables and the simplified <-> traditional
 # tables into a scratch folder and compares them with the committed ones.
 file(REMOVE_RECURSE ${WORK_DIR})

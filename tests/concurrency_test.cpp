@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every export running on several threads at once, each thread on its own
 // buffers, gives what it gives on one thread. Built as its own binary so
 // that a ThreadSanitizer build needs only this file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One fixed case of a text converter for the tests' case tables: the input,
 // of which every byte the call may read is given, the length passed, and
 // the expected output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every pair and every unit against ICU's windows-936-2000 converter, an
 // implementation independent of the library's tables.
 #include <gtest/gtest.h>

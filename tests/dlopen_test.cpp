@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shared library loaded with dlopen, every export called, and the
 // library unloaded, a hundred times: the results never change, nVantrel
 // reads 0 after each load although the host wrote it before unloading, and

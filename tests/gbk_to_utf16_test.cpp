@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2312ToUnicode / GBKToUnicode: fixed cases and long inputs, each read and
 // written within exactly 2 * (length / 2) bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What GB2312ToUTF_8 must do, spelled out plainly for the tests: the room a
 // caller provides, the bytes cleared, and the conversion one character at a
 // time through the exported single-character codecs.

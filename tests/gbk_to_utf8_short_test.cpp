@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two ways a GBK text of 1 to 31 bytes is converted to UTF-8: ASCII
 // runs copied with plain moves, and with AVX-512 masked moves where the
 // processor has them. Each way is run directly, whichever one the export

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GB2312ToUTF_8 / GBKToUTF_8: fixed cases with exact read and write limits,
 // and a differential run against the plain per-character composition of the
 // exported single-character codecs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A buffer whose first byte past a chosen size sits on an inaccessible page,
 // so that any read or write beyond the size faults the test at once.
 //

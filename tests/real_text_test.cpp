@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real Chinese text from Debian packages (fortunes-zh, vim-runtime, gnupg),
 // converted to GBK with glibc's iconv: GBK -> UTF-8 -> GBK gives back the
 // same bytes, and the UTF-8 equals iconv's once iconv's characters below

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping in place: the exports on boundary bytes,
 // and the rewrite's failure paths through stand-in services.
 #include <gtest/gtest.h>

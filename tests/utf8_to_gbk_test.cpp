@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF_8ToGB2312 / UTF_8ToGBK: fixed cases with exact read and write limits,
 // and a differential run against the plain per-character composition of the
 // exported single-character codecs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Generate the code page 936 lookup tables used by src/platform/.
 
 Source data: ICU's windows-936-2000 converter, read through `uconv`

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Generate the simplified <-> traditional tables used by src/platform/.
 
 Source data: OpenCC's character dictionaries STCharacters (simplified to

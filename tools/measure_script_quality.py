@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Measure how often the library's simplified <-> traditional mapping agrees
 with OpenCC's phrase-aware conversion, over the Han characters of real text.
 

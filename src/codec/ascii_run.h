@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding runs of ASCII 16 bytes at a time: SSE2 on x86-64 (its baseline),
 // a portable 8-byte-word version everywhere else.
 #ifndef VANTREL_CODEC_ASCII_RUN_H

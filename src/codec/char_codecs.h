@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The single-character steps shared by the exported codecs and the text
 // converters: code page 936 pair <-> UTF-16 unit <-> three-byte form.
 #ifndef VANTREL_CODEC_CHAR_CODECS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the compiler puts a converter's code.
 //
 // VANTREL_NOINLINE keeps a function out of line, so that its caller's fast

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text converters behind the exported GBK <-> UTF-8 and GBK -> UTF-16
 // functions. Buffer rules are those documented in include/Vantrel.h.
 #ifndef VANTREL_CODEC_CONVERTERS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The processor's identification words that the converters' variants are
 // chosen by, read with CPUID (x86-64 with GCC or Clang only).
 #ifndef VANTREL_CODEC_CPU_FEATURES_H

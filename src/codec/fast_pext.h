@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the processor runs PEXT (BMI2) fast, for converters that keep a
 // PEXT variant of a hot loop. AMD processors before family 19h (Zen 3)
 // implement PEXT in microcode, many times slower than the plain shifts, so

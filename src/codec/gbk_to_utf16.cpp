@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Byte pairs of GBK text to little-endian UTF-16 units, one unit per pair,
 // whatever the pair holds: a first byte below 0x80 gives its own unit and
 // its second byte is dropped. No limit on the count and no scratch: each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // GBK text to the library's UTF-8.
 //
 // Ratios: ASCII 1 to 1, a two-byte character 2 to 3, a lead byte at the last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether this processor can take the converters' masked-copy variants.
 #include "codec/masked_copy.h"
 

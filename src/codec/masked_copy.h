@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exact copies of up to 32 bytes without a branch on the size: the AVX-512
 // byte-masked load and store (AVX512BW with AVX512VL, on 32-byte registers)
 // touch exactly the bytes of the mask, and bytes outside it can lie on a page

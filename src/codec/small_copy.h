@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exact copies and clears of a few bytes without a library call: two
 // overlapping moves of the largest width that fits.
 #ifndef VANTREL_CODEC_SMALL_COPY_H

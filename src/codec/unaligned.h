@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Unaligned loads and stores of small words, in the machine's byte order.
 // memcpy compiles to a single move on every target that allows unaligned
 // access, and is correct on those that do not.

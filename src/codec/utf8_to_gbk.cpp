@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's UTF-8 to GBK text.
 //
 // The loop stays close to the plain one: a branch per character, on ASCII

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exported conversion functions: each forwards to the library's own code.
 #include "Vantrel.h"
 #include "codec/char_codecs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows module entry: nothing to set up or tear down on any
 // notification. ELF shared objects need no entry.
 #if defined(_WIN32)

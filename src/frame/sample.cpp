@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sample items: a function, a variable and an empty class.
 #include "Vantrel.h"
 

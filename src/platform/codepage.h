@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Code page 936 conversion of one character: the library's stand-in for the
 // operating system's code-page calls. Both operations are inline table
 // lookups so that the text converters can use them in their inner loops.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping of code page 936 text: the library's
 // stand-in for the operating system's locale-aware string mapping. As with
 // that service, a caller first measures the mapped text and then maps into a

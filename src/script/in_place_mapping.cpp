@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "script/in_place_mapping.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-place rewrite behind the simplified <-> traditional exports.
 #ifndef VANTREL_SCRIPT_IN_PLACE_MAPPING_H
 #define VANTREL_SCRIPT_IN_PLACE_MAPPING_H

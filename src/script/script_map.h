@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping of a terminated GBK text in place.
 #ifndef VANTREL_SCRIPT_SCRIPT_MAP_H
 #define VANTREL_SCRIPT_SCRIPT_MAP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool streams its input in chunks, yet writes exactly what one call of
 // the library on the whole input writes: no character is split between
 // chunks, a character cut off by the end of the input converts as in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool's command line and its handling of files: usage errors exit 2,
 // files that cannot be read or written exit 1 with the file and the reason,
 // and `-o FILE` is replaced only by a run that succeeded.

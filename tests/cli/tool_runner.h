@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs the built `vantrel` tool in a scratch directory of its own and
 // collects what it wrote.
 #ifndef VANTREL_TESTS_CLI_TOOL_RUNNER_H

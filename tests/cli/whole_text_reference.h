@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What each subcommand must write for a whole input: the library's exports
 // called once on the whole text, as a host holding it in memory would call
 // them. The input is followed by zero bytes, as a terminated text is.

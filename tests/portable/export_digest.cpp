@@ -4,7 +4,12 @@
 // through the single-character codecs, every converter on every kind of
 // text at every length up to kMaxLength, the buffer-rule edge cases
 // (non-positive counts, a character cut by the count, zero bytes), and
-// every alignment of input and output within 64 bytes. For each group of
+// every alignment of input and output within 64 bytes; then the modern
+// interface's whole-text functions and streaming objects on every kind of
+// text at every length up to kMaxModernLength, each split in two at its
+// first and last three places, its middle and one random place, under both
+// error policies (the streaming objects
+// report bad input without throwing). For each group of
 // cases it writes one line: the number of calls, the number of bytes
 // digested and a 64-bit digest of every result and every output byte,
 // including the bytes just past each output's room. The same source built
@@ -19,10 +24,12 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "vantrel.hpp"
 
 namespace {
 
 constexpr int kMaxLength = 3000;
+constexpr std::size_t kMaxModernLength = 1200;
 constexpr std::size_t kGuard = 32;  // bytes past an output's room, digested too
 constexpr unsigned char kFill = 0xCC;
 
@@ -399,6 +406,125 @@ void sample_items(Report& report) {
     report.line("samples", d);
 }
 
+
+void add_result(Digest& d, const vantrel::coder_result& r) {
+    d.add_int(static_cast<long long>(r.status));
+    d.add_int(static_cast<long long>(r.read));
+    d.add_int(static_cast<long long>(r.written));
+    d.add_int(static_cast<long long>(r.replaced));
+}
+
+void add_error(Digest& d, const vantrel::bad_input& e) {
+    d.add_int(static_cast<long long>(e.offset));
+    d.add_int(static_cast<long long>(e.length));
+    d.add_int(static_cast<long long>(e.code_point));
+    d.add(e.bytes, e.byte_count);
+}
+
+// Feeds `input` to a streaming object in two chunks cut at `cut`, with
+// output room for whole chunks, going on after each bad input; digests
+// every call's result, every error and the output. The room always takes
+// the whole text, so output_full is a fault (digested, then given up).
+template <class Coder, class In, class Out>
+void stream(Coder coder, const std::basic_string<In>& input, std::size_t cut, Digest& d) {
+    std::vector<Out> out(Coder::max_output_length(input.size()) + 8);
+    std::size_t written = 0;
+    const std::basic_string_view<In> whole(input);
+    for (int part = 0; part < 2; ++part) {
+        std::basic_string_view<In> chunk = part == 0 ? whole.substr(0, cut) : whole.substr(cut);
+        for (;;) {
+            const vantrel::coder_result r =
+                coder.convert(chunk, out.data() + written, out.size() - written, part == 1);
+            d.call();
+            add_result(d, r);
+            written += r.written;
+            chunk = chunk.substr(r.read);
+            if (r.status == vantrel::coder_status::input_empty) break;
+            if (r.status == vantrel::coder_status::output_full) return;  // digested: a fault
+            add_error(d, coder.error());
+        }
+    }
+    d.add(reinterpret_cast<const unsigned char*>(out.data()), written * sizeof(Out));
+}
+
+// Where a text of `length` elements is cut in two.
+std::vector<std::size_t> cuts(std::size_t length, Random& r) {
+    std::vector<std::size_t> at;
+    for (std::size_t k = 0; k < 3 && k <= length; ++k) {
+        at.push_back(k);
+        at.push_back(length - k);
+    }
+    at.push_back(length / 2);
+    at.push_back(r.below(static_cast<unsigned>(length) + 1));
+    return at;
+}
+
+std::u16string make_utf16(std::size_t n, Random& r) {
+    std::u16string t;
+    while (t.size() < n) {
+        const unsigned roll = r.below(100);
+        if (roll < 30) {
+            t.push_back(static_cast<char16_t>(r.byte_in(1, 0x7F)));
+        } else if (roll < 75) {
+            t.push_back(static_cast<char16_t>(0x4E00 + r.below(0x9FA6 - 0x4E00)));
+        } else if (roll < 85) {  // a surrogate pair
+            t.push_back(static_cast<char16_t>(0xD800 + r.below(0x400)));
+            t.push_back(static_cast<char16_t>(0xDC00 + r.below(0x400)));
+        } else {  // anything, lone surrogates included
+            t.push_back(static_cast<char16_t>(r.below(0x10000)));
+        }
+    }
+    t.resize(n);
+    return t;
+}
+
+void modern_interface(Report& report) {
+    using vantrel::on_error;
+    for (Kind kind : kKinds) {
+        Random r(0x3D0DE000u + static_cast<unsigned>(kind));
+        Digest whole;
+        Digest streamed;
+        for (std::size_t length = 0; length <= kMaxModernLength; ++length) {
+            std::vector<unsigned char> bytes = make_text(kind, length, r);
+            const std::string text(bytes.begin(), bytes.begin() + static_cast<long>(length));
+            const std::string utf8 = vantrel::gbk_to_utf8(text);
+            const std::string gbk = vantrel::utf8_to_gbk(text);
+            const std::u16string utf16 = vantrel::gbk_to_utf16(text);
+            whole.call();
+            whole.add(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+            whole.add(reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size());
+            whole.add(reinterpret_cast<const unsigned char*>(utf16.data()), 2 * utf16.size());
+            for (std::size_t cut : cuts(length, r)) {
+                for (on_error mode : {on_error::replace, on_error::fail}) {
+                    stream<vantrel::gbk_to_utf8_decoder, char, char>(
+                        vantrel::gbk_to_utf8_decoder(mode), text, cut, streamed);
+                    stream<vantrel::gbk_to_utf16_decoder, char, char16_t>(
+                        vantrel::gbk_to_utf16_decoder(mode), text, cut, streamed);
+                    stream<vantrel::utf8_to_gbk_encoder, char, char>(
+                        vantrel::utf8_to_gbk_encoder(mode), text, cut, streamed);
+                }
+            }
+        }
+        report.line(std::string("modern/whole/") + kind_name(kind), whole);
+        report.line(std::string("modern/streams/") + kind_name(kind), streamed);
+    }
+    Random r(0x3D0DE016u);
+    Digest whole;
+    Digest streamed;
+    for (std::size_t length = 0; length <= kMaxModernLength; ++length) {
+        const std::u16string text = make_utf16(length, r);
+        const std::string gbk = vantrel::utf16_to_gbk(text);
+        whole.call();
+        whole.add(reinterpret_cast<const unsigned char*>(gbk.data()), gbk.size());
+        for (std::size_t cut : cuts(length, r))
+            for (on_error mode : {on_error::replace, on_error::fail})
+                stream<vantrel::utf16_to_gbk_encoder, char16_t, char>(
+                    vantrel::utf16_to_gbk_encoder(mode), text, cut, streamed);
+    }
+    report.line("modern/whole/utf16", whole);
+    report.line("modern/streams/utf16", streamed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -419,6 +545,7 @@ int main(int argc, char** argv) {
     edge_cases(report, in_buf, out_buf);
     every_length(report, in_buf, out_buf);
     every_alignment(report, in_buf, out_buf);
+    modern_interface(report);
     if (std::fclose(f) != 0) {
         std::perror(argv[1]);
         return 1;

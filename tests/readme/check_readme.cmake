@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs the example and the tool's --help; README.md must show the example's
 # source, its output and the help text exactly.
 file(READ ${README} readme)
@@ -10,6 +11,9 @@ function(expect_shown what text)
 endfunction()
 
 file(READ ${EXAMPLE_SOURCE} source)
+# The README shows the program from its first comment on, without the
+# licence line every source file starts with.
+string(REGEX REPLACE "^// SPDX-License-Identifier: [^\n]*\n" "" source "${source}")
 expect_shown("examples/hello_vantrel.cpp" "${source}")
 
 execute_process(COMMAND ${EXAMPLE} OUTPUT_VARIABLE output RESULT_VARIABLE rc)

@@ -4,7 +4,8 @@
 #    names of MSVC_DEF (the part before '=' of each entry);
 #  - the DLL and every program in BIN_DIR import only DLLs that Windows
 #    ships (the GCC runtime is linked in).
-# Arguments: OBJDUMP, DLL, GNU_EXPORTS, MSVC_DEF, BIN_DIR.
+# Arguments: OBJDUMP, CXXFILT, SIZE_T (how c++filt spells std::size_t's
+# type here), DLL, GNU_EXPORTS, MSVC_DEF, BIN_DIR.
 cmake_minimum_required(VERSION 3.25)
 function(objdump_p file out)
   execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
@@ -28,18 +29,59 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-file(STRINGS ${GNU_EXPORTS} expected REGEX "^[^#]")
+# The GNU names: those of GNU_EXPORTS (written for Linux), compared in
+# demangled form with std::size_t spelled alike on both systems (unsigned
+# long on Linux x86-64; SIZE_T here), since it is part of the mangled names.
+# GCC's Windows DLLs do not export the typeinfo name strings (_ZTS...) that
+# ELF exports beside each exported type's typeinfo.
+function(demangle names size_t out)
+  set(result "")
+  if(names)
+    execute_process(COMMAND ${CXXFILT} ${names} OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${CXXFILT} failed")
+    endif()
+    string(STRIP "${text}" text)
+    string(REPLACE "\n" ";" result "${text}")
+  endif()
+  set(normal "")
+  foreach(name IN LISTS result)
+    string(REPLACE "${size_t}" "size_t" name "${name}")
+    list(APPEND normal "${name}")
+  endforeach()
+  set(${out} "${normal}" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS ${GNU_EXPORTS} linux_names REGEX "^[^#]")
+list(FILTER linux_names EXCLUDE REGEX "^_ZTS")
+# (no legacy export takes an unsigned long long, so "unsigned long" is size_t)
+demangle("${linux_names}" "unsigned long" expected)
+set(msvc_names "")
 file(STRINGS ${MSVC_DEF} entries REGEX "^  ")
 foreach(entry IN LISTS entries)
   string(REGEX REPLACE "^  ([^=]+)=.*$" "\\1" name "${entry}")
-  list(APPEND expected "${name}")
+  list(APPEND msvc_names "${name}")
 endforeach()
+list(APPEND expected ${msvc_names})
+
+set(gnu_actual "")
+set(msvc_actual "")
+foreach(name IN LISTS actual)
+  if(name MATCHES "^\\?")
+    list(APPEND msvc_actual "${name}")
+  else()
+    list(APPEND gnu_actual "${name}")
+  endif()
+endforeach()
+demangle("${gnu_actual}" "${SIZE_T}" actual)
+list(APPEND actual ${msvc_actual})
+
 list(SORT actual)
 list(SORT expected)
 if(NOT actual STREQUAL expected)
   string(REPLACE ";" "\n  " a "${actual}")
   string(REPLACE ";" "\n  " e "${expected}")
-  message(FATAL_ERROR "Exported names differ.\nActual:\n  ${a}\nExpected:\n  ${e}")
+  message(FATAL_ERROR "Exported names differ (GNU names demangled).\nActual:\n  ${a}\nExpected:\n  ${e}")
 endif()
 list(LENGTH actual count)
 message(STATUS "${DLL}: ${count} exports as expected")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 //! Times encoding_rs's GBK conversions on the texts that bench/run.sh
 //! prepares, the same texts and cases as vantrel_bench, and prints one line
 //! per benchmark: name, input bytes per second, nanoseconds per call

@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: Apache-2.0
+//
+// vantrel.hpp: the modern C++ interface of the Vantrel library. Conversion
+// between GBK (the library's code page 936) and standard UTF-8 or UTF-16,
+// validating the input, with a clear error or a counted replacement for
+// every bad input.
+//
+// Contents:
+//   - on_error, encoding_error             what to do with bad input
+//   - gbk_to_utf8, utf8_to_gbk,
+//     gbk_to_utf16, utf16_to_gbk           whole texts, allocating the result
+//   - gbk_to_utf8_decoder, gbk_to_utf16_decoder,
+//     utf8_to_gbk_encoder, utf16_to_gbk_encoder
+//                                          streaming over caller-owned buffers
+//
+// This header is independent of the legacy header Vantrel.h, whose exports
+// keep the library's three-byte UTF-8 form. Everything here speaks standard
+// UTF-8 (shortest form) and UTF-16.
+//
+// Encodings:
+//   GBK    Code page 936 as the library's tables hold it: a byte 00-7F is
+//          ASCII; 80 is U+20AC and FF is U+F8F5, each one byte; a lead byte
+//          81-FE followed by a trail byte 40-7E or 80-FE is one of the 23,940
+//          two-byte characters. Every valid GBK text converts to UTF-8 or
+//          UTF-16 and back to the same bytes.
+//   UTF-8  Standard UTF-8: one to three bytes per character from GBK; read
+//          as the Unicode standard defines it (see "Bad input").
+//   UTF-16 char16_t code units holding their values in the host's byte
+//          order: on little-endian hosts (x86, ARM) the memory of a
+//          std::u16string is UTF-16LE. A surrogate pair is one character.
+//
+// Bad input, and what on_error::replace does with it:
+//   - Invalid GBK: a lead byte 81-FE followed by a byte that is not a trail
+//     byte (00-3F, 7F or FF), or with nothing after it at the end of the
+//     input. It becomes U+FFFD, and the byte after the lead is never
+//     swallowed: it is read again as the start of the next character
+//     (81 30 gives U+FFFD then '0'; 81 41 is a valid pair).
+//   - Malformed UTF-8: overlong forms (C0 80, E0 80 80), surrogates
+//     (ED A0 80), values above U+10FFFF (F4 90 80 80), bytes that never
+//     start a sequence (80-C1, F5-FF) and sequences cut short. Each maximal
+//     subpart (the Unicode standard's best practice for U+FFFD substitution,
+//     which WHATWG's encoders use too) becomes one '?' in GBK: E4 B8 41
+//     gives '?' then 'A'; F0 9F 98 gives one '?'.
+//   - Malformed UTF-16: a surrogate unit that is not part of a pair becomes
+//     one '?'.
+//   - Unmappable: a valid character with no GBK form (every character above
+//     U+FFFF among them, so an emoji is one '?') becomes the one byte '?',
+//     never a look-alike.
+//   A byte order mark at the very start of UTF-8 (EF BB BF) or UTF-16
+//   (U+FEFF) input is skipped, also when a chunk boundary cuts it.
+//   Under on_error::fail the first bad input stops the conversion instead:
+//   the whole-text functions throw encoding_error, the streaming objects
+//   report it (coder_status::malformed or coder_status::unmappable).
+//
+// Offsets count input elements from the start of the whole input, the
+// skipped byte order mark included: bytes for GBK and UTF-8 input, char16_t
+// units for UTF-16 input.
+//
+// Memory and threads: the streaming objects allocate nothing and touch only
+// their own state and the caller's buffers; the whole-text functions
+// allocate only their result (and the exception's message). No state is
+// shared: any number of threads may convert at once, each with its own
+// streaming objects.
+#ifndef VANTREL_HPP
+#define VANTREL_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#ifndef VANTREL_API
+#if defined(_WIN32)
+#if defined(VANTREL_BUILDING)
+#define VANTREL_API __declspec(dllexport)
+#else
+#define VANTREL_API __declspec(dllimport)
+#endif
+#else
+#define VANTREL_API __attribute__((visibility("default")))
+#endif
+#endif
+
+namespace vantrel {
+
+// ---------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------
+
+// What a conversion does with bad input (see the file comment): replace it
+// and go on, or stop at the first one.
+enum class on_error { replace, fail };
+
+// Thrown by the whole-text functions under on_error::fail, and by nothing
+// else. what() names the bad input and its position, for example
+// "invalid GBK sequence 81 20 at byte 5", "malformed UTF-8 C0 at byte 2",
+// "U+1F600 has no GBK form (at byte 7)".
+class VANTREL_API encoding_error : public std::runtime_error {
+public:
+    encoding_error(const std::string& what, std::size_t offset);
+    encoding_error(const encoding_error&) = default;
+    encoding_error& operator=(const encoding_error&) = default;
+    ~encoding_error() override;
+
+    // The position of the first bad input: a byte offset, or a char16_t unit
+    // offset for UTF-16 input, counted from the start of the input.
+    std::size_t offset() const noexcept;
+
+private:
+    std::size_t offset_;
+};
+
+// ---------------------------------------------------------------------------
+// Whole texts
+// ---------------------------------------------------------------------------
+// Each converts the whole input and returns the result in a new string.
+// Under on_error::replace they never throw (except std::bad_alloc); under
+// on_error::fail they throw encoding_error at the first bad input.
+
+// GBK to standard UTF-8. Invalid GBK becomes U+FFFD (EF BF BD).
+VANTREL_API std::string gbk_to_utf8(std::string_view gbk, on_error mode = on_error::replace);
+
+// Standard UTF-8 to GBK. Malformed UTF-8 (per maximal subpart) and
+// characters with no GBK form become '?'; a leading byte order mark is
+// skipped.
+VANTREL_API std::string utf8_to_gbk(std::string_view utf8, on_error mode = on_error::replace);
+
+// GBK to UTF-16. Invalid GBK becomes U+FFFD. No byte order mark is written.
+VANTREL_API std::u16string gbk_to_utf16(std::string_view gbk, on_error mode = on_error::replace);
+
+// UTF-16 to GBK. Unpaired surrogates and characters with no GBK form become
+// '?'; a leading U+FEFF is skipped. encoding_error::offset() counts units.
+VANTREL_API std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = on_error::replace);
+
+// ---------------------------------------------------------------------------
+// Streaming
+// ---------------------------------------------------------------------------
+// A decoder or encoder converts one text given in chunks of any size, cut
+// anywhere. Each call of convert() takes the next chunk and an output buffer
+// that the caller owns, and says how much it read and wrote and why it
+// stopped. A character cut by the chunk's end is consumed and kept inside
+// the object until the next call completes it, so the output of any split
+// of the input equals that of the whole input in one call. Pass last = true
+// with the final chunk (it may be empty): a character still incomplete then
+// is bad input. Once a call with last = true has returned input_empty, the
+// object is ready for a new text, as after reset().
+//
+// A call never writes part of a character: it stops with
+// coder_status::output_full when the next character does not fit. An output
+// buffer of max_output_length(chunk size) elements always takes a whole
+// chunk (then output_full never happens).
+//
+// No member function allocates or throws. The objects are small, copyable
+// values; copy one to save a conversion's state.
+
+// Why convert() returned.
+enum class coder_status {
+    // The whole chunk is consumed (a cut character may be kept for the next
+    // call). With last = true: the text is converted completely.
+    input_empty,
+    // The next character does not fit in the output. Call again with the
+    // unread rest of the chunk (input.substr(read)) and more room.
+    output_full,
+    // on_error::fail only: malformed input. `read` includes the bad
+    // sequence, `written` ends before it; error() describes it. Calling again
+    // with the rest goes on after the bad sequence as if it were not there.
+    malformed,
+    // on_error::fail only: a valid character with no GBK form; as malformed
+    // otherwise (error().code_point is the character).
+    unmappable,
+};
+
+// What one call of convert() did.
+struct coder_result {
+    coder_status status;
+    std::size_t read;      // input elements consumed by this call
+    std::size_t written;   // output elements written by this call
+    std::size_t replaced;  // bad inputs replaced by this call (on_error::replace)
+};
+
+// The first bad input that stopped a conversion under on_error::fail.
+struct bad_input {
+    // Position of the bad sequence's first element in the whole input
+    // (bytes, or units for UTF-16 input), counted from the first chunk.
+    std::size_t offset;
+    // Elements of the bad sequence: the consumed part that stands for one
+    // replacement. 1 for invalid GBK and a lone surrogate; 1 to 3 for a
+    // malformed UTF-8 subpart; the character's length when unmappable.
+    std::size_t length;
+    // Unmappable: the character. Malformed UTF-16: the surrogate unit.
+    // Otherwise 0.
+    char32_t code_point;
+    // Byte input (GBK, UTF-8): the bytes of the bad sequence, followed by
+    // the byte that ended it when that byte is why it is bad (81 20,
+    // E4 B8 41); for bytes bad on their own (C0, 80, F5) and sequences cut
+    // by the end of the input, only the sequence. Unmappable characters:
+    // their bytes when they fit. Not terminated; see byte_count.
+    unsigned char bytes[4];
+    unsigned char byte_count;
+};
+
+namespace detail {
+// The state of a streaming object, one layout for all four (internal to the
+// library; its fields are not part of the interface).
+struct coder_state {
+    std::size_t position;       // input elements consumed before this call
+    bad_input error;            // the last bad input reported
+    on_error mode;
+    bool at_start;              // nothing decoded yet: a byte order mark is skipped
+    unsigned char kept_count;   // bytes of a cut character kept for the next call
+    unsigned char kept[3];
+    char16_t kept_unit;         // a high surrogate kept for the next call (kept_count 1)
+};
+}  // namespace detail
+
+// GBK to standard UTF-8.
+class VANTREL_API gbk_to_utf8_decoder {
+public:
+    explicit gbk_to_utf8_decoder(on_error mode = on_error::replace) noexcept;
+
+    // Converts `input` (GBK) to UTF-8 at output[0 .. output_size). See
+    // "Streaming" above. Invalid GBK becomes U+FFFD under on_error::replace.
+    coder_result convert(std::string_view input, char* output, std::size_t output_size,
+                         bool last) noexcept;
+
+    // The bad input after coder_status::malformed (there is no unmappable
+    // case here: every GBK character has a Unicode form).
+    const bad_input& error() const noexcept { return state_.error; }
+
+    // Starts a new text: forgets any kept byte, offsets from 0 again.
+    void reset() noexcept;
+
+    // Worst-case UTF-8 bytes for `input_length` GBK bytes, a kept byte of the
+    // previous call included: 3 per byte plus 3 (saturating).
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > (SIZE_MAX - 3) / 3 ? SIZE_MAX : 3 * input_length + 3;
+    }
+
+private:
+    detail::coder_state state_;
+};
+
+// GBK to UTF-16 (char16_t units).
+class VANTREL_API gbk_to_utf16_decoder {
+public:
+    explicit gbk_to_utf16_decoder(on_error mode = on_error::replace) noexcept;
+
+    // Converts `input` (GBK) to UTF-16 at output[0 .. output_size), sizes in
+    // units. Invalid GBK becomes U+FFFD under on_error::replace.
+    coder_result convert(std::string_view input, char16_t* output, std::size_t output_size,
+                         bool last) noexcept;
+
+    const bad_input& error() const noexcept { return state_.error; }
+    void reset() noexcept;
+
+    // Worst-case units for `input_length` GBK bytes: one per byte plus one.
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length == SIZE_MAX ? SIZE_MAX : input_length + 1;
+    }
+
+private:
+    detail::coder_state state_;
+};
+
+// Standard UTF-8 to GBK.
+class VANTREL_API utf8_to_gbk_encoder {
+public:
+    explicit utf8_to_gbk_encoder(on_error mode = on_error::replace) noexcept;
+
+    // Converts `input` (UTF-8) to GBK at output[0 .. output_size). Malformed
+    // subparts and unmappable characters become '?' under on_error::replace.
+    // A byte order mark at the start of the text is skipped.
+    coder_result convert(std::string_view input, char* output, std::size_t output_size,
+                         bool last) noexcept;
+
+    const bad_input& error() const noexcept { return state_.error; }
+    void reset() noexcept;
+
+    // Worst-case GBK bytes for `input_length` UTF-8 bytes, up to three kept
+    // bytes of the previous call included: one per byte plus 3.
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > SIZE_MAX - 3 ? SIZE_MAX : input_length + 3;
+    }
+
+private:
+    detail::coder_state state_;
+};
+
+// UTF-16 (char16_t units) to GBK.
+class VANTREL_API utf16_to_gbk_encoder {
+public:
+    explicit utf16_to_gbk_encoder(on_error mode = on_error::replace) noexcept;
+
+    // Converts `input` (UTF-16) to GBK at output[0 .. output_size); `read`
+    // and offsets count units. Unpaired surrogates and unmappable characters
+    // become '?' under on_error::replace. A U+FEFF at the start of the text
+    // is skipped.
+    coder_result convert(std::u16string_view input, char* output, std::size_t output_size,
+                         bool last) noexcept;
+
+    const bad_input& error() const noexcept { return state_.error; }
+    void reset() noexcept;
+
+    // Worst-case GBK bytes for `input_length` units, a kept high surrogate
+    // included: two per unit plus one.
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > (SIZE_MAX - 1) / 2 ? SIZE_MAX : 2 * input_length + 1;
+    }
+
+private:
+    detail::coder_state state_;
+};
+
+}  // namespace vantrel
+
+#endif  // VANTREL_HPP

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: Apache-2.0
+// The whole-text functions of vantrel.hpp and its exception: thin wrappers
+// over the streaming decoders and encoders, which write into the result
+// string directly and grow it only if the first estimate is short.
+#include <cstdio>
+#include <string>
+
+#include "vantrel.hpp"
+
+namespace vantrel {
+
+encoding_error::encoding_error(const std::string& what, std::size_t offset)
+    : std::runtime_error(what), offset_(offset) {}
+
+encoding_error::~encoding_error() = default;
+
+std::size_t encoding_error::offset() const noexcept { return offset_; }
+
+namespace {
+
+enum class input_kind { gbk, utf8, utf16 };
+
+// The message of an encoding_error, e.g. "invalid GBK sequence 81 20 at
+// byte 5" or "U+1F600 has no GBK form (at byte 7)".
+std::string describe(input_kind kind, coder_status status, const bad_input& e) {
+    const char* const unit = kind == input_kind::utf16 ? "unit" : "byte";
+    char buf[96];
+    if (status == coder_status::unmappable) {
+        std::snprintf(buf, sizeof buf, "U+%04X has no GBK form (at %s %zu)",
+                      static_cast<unsigned>(e.code_point), unit, e.offset);
+        return buf;
+    }
+    if (kind == input_kind::utf16) {
+        std::snprintf(buf, sizeof buf, "malformed UTF-16: unpaired surrogate %04X at unit %zu",
+                      static_cast<unsigned>(e.code_point), e.offset);
+        return buf;
+    }
+    std::string text = kind == input_kind::gbk ? "invalid GBK sequence" : "malformed UTF-8";
+    for (unsigned k = 0; k < e.byte_count; ++k) {
+        std::snprintf(buf, sizeof buf, " %02X", static_cast<unsigned>(e.bytes[k]));
+        text += buf;
+    }
+    std::snprintf(buf, sizeof buf, " at byte %zu", e.offset);
+    return text + buf;
+}
+
+// Runs one streaming object over the whole input into a new string of
+// `estimate` elements, growing it by the worst case of what is left when
+// the estimate is short.
+template <class Coder, class Result, class Input>
+Result convert_whole(Input input, on_error mode, input_kind kind, std::size_t estimate) {
+    Coder coder(mode);
+    Result out;
+    out.resize(estimate);
+    std::size_t read = 0;
+    std::size_t written = 0;
+    for (;;) {
+        const coder_result r =
+            coder.convert(input.substr(read), &out[0] + written, out.size() - written, true);
+        read += r.read;
+        written += r.written;
+        if (r.status == coder_status::input_empty) break;
+        if (r.status == coder_status::output_full) {
+            out.resize(written + Coder::max_output_length(input.size() - read));
+            continue;
+        }
+        throw encoding_error(describe(kind, r.status, coder.error()), coder.error().offset);
+    }
+    out.resize(written);
+    return out;
+}
+
+}  // namespace
+
+// GBK text is mostly two-byte characters (2 to 3 bytes) and ASCII (1 to 1).
+std::string gbk_to_utf8(std::string_view gbk, on_error mode) {
+    return convert_whole<gbk_to_utf8_decoder, std::string>(gbk, mode, input_kind::gbk,
+                                                           gbk.size() + gbk.size() / 2 + 4);
+}
+
+std::string utf8_to_gbk(std::string_view utf8, on_error mode) {
+    return convert_whole<utf8_to_gbk_encoder, std::string>(utf8, mode, input_kind::utf8,
+                                                           utf8.size());
+}
+
+std::u16string gbk_to_utf16(std::string_view gbk, on_error mode) {
+    return convert_whole<gbk_to_utf16_decoder, std::u16string>(gbk, mode, input_kind::gbk,
+                                                               gbk.size());
+}
+
+std::string utf16_to_gbk(std::u16string_view utf16, on_error mode) {
+    return convert_whole<utf16_to_gbk_encoder, std::string>(utf16, mode, input_kind::utf16,
+                                                            2 * utf16.size());
+}
+
+}  // namespace vantrel
