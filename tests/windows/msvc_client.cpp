@@ -36,6 +36,16 @@ typedef CVantrel* (*Constructor)(CVantrel*);
 extern "C" Constructor const imported_constructor __asm__("__imp_??0CVantrel@@QEAA@XZ");
 #endif
 
+// UnicodeToGB2312 called with a 32-bit argument whose upper half is not
+// zero: Microsoft's ABI leaves the bits above an unsigned short undefined,
+// and the callee must not read them.
+typedef int (*WideUnitEncoder)(char*, unsigned);
+#if defined(_M_IX86)
+extern "C" WideUnitEncoder const imported_unit_encoder __asm__("__imp_?UnicodeToGB2312@@YAHPADG@Z");
+#else
+extern "C" WideUnitEncoder const imported_unit_encoder __asm__("__imp_?UnicodeToGB2312@@YAHPEADG@Z");
+#endif
+
 char out[64];
 char in[64];
 unsigned short unit;
@@ -106,6 +116,10 @@ int run_checks() {
     fill(out, "", 0);
     CHECK(UnicodeToGB2312(out, 0x0E01) == 0);  // Thai: not in the code page
     CHECK(same(out, "\x3F\x55", 2));
+
+    fill(out, "", 0);
+    CHECK(imported_unit_encoder(out, 0xABCD4E2Du) == 0);
+    CHECK(same(out, "\xD6\xD0\x55", 3));
 
     unit = 0x00E9;
     fill(out, "", 0);
