@@ -19,8 +19,11 @@ import sys
 OURS = "vantrel"
 PEERS = ["iconv", "icu", "encoding_rs", "opencc"]
 COLUMNS = [OURS] + PEERS + ["table_loop"]
-CASES = ["gbk_to_utf8", "utf8_to_gbk", "gbk_to_utf16", "s2t", "t2s"]
-TEXTS = ["han", "mixed", "short"]
+CASES = ["gbk_to_utf8", "utf8_to_gbk", "utf8_to_gbk_terminated", "gbk_to_utf16", "s2t", "t2s"]
+TEXTS = ["han", "mixed", "whole", "short"]
+# Cases of the library only, compared with the peers of another case (the
+# terminated UTF-8 input of UTF_8ToGBK against the peers' counted one).
+PEERS_OF = {"utf8_to_gbk_terminated": "utf8_to_gbk"}
 
 
 def read_google_benchmark(path):
@@ -69,7 +72,10 @@ def main():
     print("|---|---|" + "---:|" * len(COLUMNS) + "---|---:|")
     for case in CASES:
         for text in TEXTS:
-            row = {c: results.get((case, text, c)) for c in COLUMNS}
+            peer_case = PEERS_OF.get(case, case)
+            row = {c: results.get((case if c == OURS else peer_case, text, c)) for c in COLUMNS}
+            if case in PEERS_OF:
+                row["table_loop"] = None
             if all(v is None for v in row.values()):
                 continue
             short = text == "short"

@@ -15,7 +15,7 @@ smoke=0
 [ "${1:-}" = --smoke ] && smoke=1
 
 scripts/prereqs.sh cmake make g++ pkg-config python3 perl libbenchmark-dev libicu-dev \
-  libopencc-dev opencc fortunes-zh vim-runtime gnupg librust-encoding-rs-dev
+  libopencc-dev opencc fortunes-zh vim-runtime gnupg manpages-zh librust-encoding-rs-dev
 cargo=${CARGO:-$(command -v cargo || true)}
 [ -z "$cargo" ] && [ -x "${HOME:-}/.cargo/bin/cargo" ] && cargo=$HOME/.cargo/bin/cargo
 if [ -z "$cargo" ]; then
@@ -46,12 +46,17 @@ prepare() {  # name source...
 fortunes=/usr/share/games/fortunes
 prepare han "$fortunes/tang300.u8" "$fortunes/song100.u8"
 prepare mixed /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8 /usr/share/gnupg/help.zh_CN.txt
+# Whole files converted in one call: fortunes-zh's collection and the zh_CN
+# manual pages, decompressed and read as they are (troff source: the text a
+# user converting these files hands over, markup and all).
+find /usr/share/man/zh_CN -name '*.gz' | LC_ALL=C sort | xargs zcat >"$data/man_zh_CN.txt"
+prepare whole "$fortunes/chinese" "$data/man_zh_CN.txt"
 printf 'Hello, 世界! GBK 文本 ok' | to_gbk >"$data/short.gbk"   # 24 bytes
 iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON \
   -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j2 --target vantrel_bench
+cmake --build "$build" -j2 --target vantrel_bench vantrel_variants_bench
 # Built from a copy, so that the Cargo.lock of whichever cargo ran last (its
 # format differs between versions) stays out of the source tree.
 rm -rf "$build/encoding_rs_src"
@@ -61,9 +66,12 @@ cp -r bench/encoding_rs "$build/encoding_rs_src"
 if [ $smoke -eq 1 ]; then
   flags=(--quick --benchmark_min_time=0.01)
   rs_flags=(--quick --min-time=0.01)
+  variant_flags=(--benchmark_min_time=0.001)
 else
   flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
   rs_flags=(--min-time=0.5 --repetitions=3)
+  variant_flags=(--benchmark_min_time=0.1 --benchmark_repetitions=5
+    --benchmark_enable_random_interleaving=true)
 fi
 # Both timing processes run on the same CPU: encoding_rs is timed in its own
 # process, and the CPUs of a shared virtual machine can differ in speed (on
@@ -80,4 +88,9 @@ fi
   --benchmark_out="$build/vantrel_bench.json" --benchmark_out_format=json
 "${pin[@]}" "$build/encoding_rs/release/encoding_rs_bench" --data="$data" "${rs_flags[@]}" \
   >"$build/encoding_rs_bench.tsv"
+# Each instruction-set variant of a kernel against the plain one, on the
+# texts and on short texts of every length from 1 to 64 bytes.
+"${pin[@]}" "$build/bench/vantrel_variants_bench" --data="$data" "${variant_flags[@]}" \
+  --benchmark_out="$build/vantrel_variants_bench.json" --benchmark_out_format=json >/dev/null
 python3 bench/ratios.py "$build/vantrel_bench.json" "$build/encoding_rs_bench.tsv"
+python3 bench/variants.py "$build/vantrel_variants_bench.json"

@@ -192,6 +192,12 @@ void add_converters(Peers& p, const Corpus& c, int64_t iterations) {
                   [](char* out, size_t, char* in, size_t n) -> size_t {
                       return static_cast<size_t>(UTF_8ToGB2312(out, in, static_cast<int>(n)));
                   });
+    // The terminated form: UTF_8ToGBK measures the text itself (the input
+    // copy in add_converter ends with std::string's terminator).
+    add_converter("utf8_to_gbk_terminated/" + c.name + "/vantrel", c.utf8, g, u2g_room, true,
+                  iterations, [](char* out, size_t, char* in, size_t) -> size_t {
+                      return static_cast<size_t>(UTF_8ToGBK(in, out));
+                  });
     add_converter(u2g + "iconv", c.utf8, g, u2g_room, false, iterations,
                   [&p](char* out, size_t room, char* in, size_t n) {
                       return p.iconv_utf8_to_gbk.convert(out, room, in, n);
@@ -310,7 +316,8 @@ int main(int argc, char** argv) {
     try {
         static Peers peers;
         static const Corpus corpora[] = {bench::load_corpus(data_dir, "han"),
-                                         bench::load_corpus(data_dir, "mixed")};
+                                         bench::load_corpus(data_dir, "mixed"),
+                                         bench::load_corpus(data_dir, "whole")};
         for (const Corpus& c : corpora) {
             add_converters(peers, c, 0);
             add_mappings(peers, c);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codec/converters.h"
+#include "codec/kernels.h"
 #include "gbk_to_utf8_reference.h"
 #include "guard_page.h"
 
@@ -27,10 +28,13 @@ struct Way {
 };
 
 std::vector<Way> ways() {
+    using vantrel::codec::Isa;
     std::vector<Way> all = {{"plain", vantrel::codec::gbk_to_utf8_short_plain}};
-    if (vantrel::codec::masked_copy_available) {
-        all.push_back({"masked", vantrel::codec::gbk_to_utf8_short_masked});
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (vantrel::codec::supported_isa() >= Isa::avx512) {
+        all.push_back({"avx512", vantrel::codec::gbk_to_utf8_short_avx512});
     }
+#endif
     return all;
 }
 

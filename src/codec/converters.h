@@ -4,27 +4,20 @@
 #ifndef VANTREL_CODEC_CONVERTERS_H
 #define VANTREL_CODEC_CONVERTERS_H
 
-#include "codec/masked_copy.h"
+#include "codec/kernels.h"
 
 namespace vantrel {
 namespace codec {
 
-// Counted GBK text to terminated UTF-8 (gbk_to_utf8 below). A text of 1 to
-// 31 bytes goes one of two ways: runs of ASCII copied with plain moves, or
-// with AVX-512 masked moves where masked_copy_available says that the
-// processor has them (call the masked one only then). Declared here so
-// that the exports reach them without a further jump, and tests run both.
-int gbk_to_utf8_short_plain(unsigned char* out, const unsigned char* in, int length);
-int gbk_to_utf8_short_masked(unsigned char* out, const unsigned char* in, int length);
-// Every other length: none or less, or 32 bytes and more.
+// Counted GBK text to terminated UTF-8 of every length but 1 to 31 bytes
+// (gbk_to_utf8 below).
 int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length);
 
-// Returns the bytes written before the terminator.
+// Counted GBK text to terminated UTF-8; returns the bytes written before
+// the terminator. A text of 1 to 31 bytes goes straight to the short
+// texts' kernel of the active table, without a further jump.
 inline int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
-    if (length > 0 && length < 32) {
-        return masked_copy_available ? gbk_to_utf8_short_masked(out, in, length)
-                                     : gbk_to_utf8_short_plain(out, in, length);
-    }
+    if (length > 0 && length < 32) return active_kernels.gbk_to_utf8_short(out, in, length);
     return gbk_to_utf8_other(out, in, length);
 }
 

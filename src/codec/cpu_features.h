@@ -1,31 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
-// The processor's identification words that the converters' variants are
-// chosen by, read with CPUID (x86-64 with GCC or Clang only).
+// The processor's instruction sets, read once with CPUID, and the levels the
+// converters' variants are grouped in.
 #ifndef VANTREL_CODEC_CPU_FEATURES_H
 #define VANTREL_CODEC_CPU_FEATURES_H
-
-#include <cpuid.h>
 
 namespace vantrel {
 namespace codec {
 
+// Instruction-set levels, each including the one before it.
+//   plain   x86-64 baseline (SSE2), or any other processor
+//   avx2    AVX2, BMI1, BMI2, LZCNT, MOVBE (the x86-64-v3 set), saved by
+//           the operating system
+//   avx512  avx2 plus AVX512F, AVX512BW, AVX512VL, saved by the OS
+enum class Isa { plain = 0, avx2 = 1, avx512 = 2 };
+
 struct CpuFeatures {
-    unsigned leaf1_eax = 0;  // family, model, stepping
-    unsigned leaf1_ecx = 0;  // MOVBE bit 22, OSXSAVE bit 27
-    unsigned leaf7_ebx = 0;  // BMI2 bit 8, AVX512F bit 16, AVX512BW bit 30, AVX512VL bit 31
-    unsigned vendor = 0;     // first four letters of the vendor name, as CPUID gives them
+    Isa isa = Isa::plain;     // the highest level this processor and OS run
+    bool fast_pext = false;   // PEXT in hardware, not microcode (all but AMD before Zen 3)
 };
 
-// All zero on a processor without leaf 7, which has none of these features.
-inline CpuFeatures read_cpu_features() {
-    CpuFeatures f;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_max(0, nullptr) < 7) return f;
-    __cpuid(0, eax, f.vendor, ecx, edx);
-    __cpuid(1, f.leaf1_eax, ebx, f.leaf1_ecx, edx);
-    __cpuid_count(7, 0, eax, f.leaf7_ebx, ecx, edx);
-    return f;
-}
+// Reads the processor's identification (once per call: the dispatch reads
+// it once at load time).
+CpuFeatures read_cpu_features();
+
+// "plain", "avx2" or "avx512".
+const char* isa_name(Isa isa);
 
 }  // namespace codec
 }  // namespace vantrel

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "codec/debug_check.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
@@ -14,6 +15,7 @@ namespace codec {
 
 // Copies n bytes, n at most 48; the regions must not overlap.
 inline void copy_small(unsigned char* dst, const unsigned char* src, std::size_t n) {
+    VANTREL_DEBUG_CHECK(n <= 48);
     if (n >= 16) {
         unsigned char head[32];
         unsigned char tail[16];

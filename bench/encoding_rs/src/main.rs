@@ -147,7 +147,7 @@ fn strip_ascii(gbk: &[u8]) -> Vec<u8> {
 
 fn main() {
     let o = parse_options();
-    for text in ["han", "mixed", "short"].iter() {
+    for text in ["han", "mixed", "whole", "short"].iter() {
         let gbk = read(&o.data, &format!("{}.gbk", text));
         let utf8 = read(&o.data, &format!("{}.utf8", text));
         let utf8_str = std::str::from_utf8(&utf8).expect("UTF-8 text");

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: Apache-2.0
+// Chooses the converters' kernels once, when the library is loaded.
+#include <cstdlib>
+#include <initializer_list>
+#include <cstring>
+
+#include "codec/isa_target.h"
+#include "codec/kernels.h"
+
+namespace vantrel {
+namespace codec {
+
+Kernels active_kernels = {Isa::plain, gbk_to_utf8_short_plain, utf8_to_gbk_long_plain};
+
+namespace {
+
+const CpuFeatures& processor() {
+    static const CpuFeatures features = read_cpu_features();
+    return features;
+}
+
+// The level VANTREL_ISA asks for, or the highest one when it is unset or
+// names no level.
+Isa requested_isa() {
+    const char* value = std::getenv("VANTREL_ISA");
+    if (value != nullptr) {
+        for (Isa isa : {Isa::plain, Isa::avx2, Isa::avx512}) {
+            if (std::strcmp(value, isa_name(isa)) == 0) return isa;
+        }
+    }
+    return Isa::avx512;
+}
+
+// Runs when the library is loaded, before any host code can call it.
+[[maybe_unused]] const bool chosen_at_load = (use_kernels_for(requested_isa()), true);
+
+}  // namespace
+
+Isa supported_isa() { return processor().isa; }
+
+Kernels kernels_for(Isa isa) {
+    if (isa > supported_isa()) isa = supported_isa();
+    Kernels k = {isa, gbk_to_utf8_short_plain, utf8_to_gbk_long_plain};
+#if VANTREL_X86_VARIANTS
+    if (isa >= Isa::avx2 && processor().fast_pext) k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
+    if (isa >= Isa::avx512) k.gbk_to_utf8_short = gbk_to_utf8_short_avx512;
+#endif
+    return k;
+}
+
+void use_kernels_for(Isa isa) { active_kernels = kernels_for(isa); }
+
+}  // namespace codec
+}  // namespace vantrel

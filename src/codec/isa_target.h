@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: Apache-2.0
+// Compiling one function for an instruction-set level (codec/cpu_features.h)
+// while the rest of the library keeps the baseline: the variants of a kernel
+// carry these attributes and run only where the dispatch chose them.
+#ifndef VANTREL_CODEC_ISA_TARGET_H
+#define VANTREL_CODEC_ISA_TARGET_H
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VANTREL_X86_VARIANTS 1
+#define VANTREL_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt")))
+#define VANTREL_TARGET_AVX512 \
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw,avx512vl")))
+#else
+#define VANTREL_X86_VARIANTS 0
+#endif
+
+#endif  // VANTREL_CODEC_ISA_TARGET_H

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: Apache-2.0
+// The one dispatch point of the converters. Each kernel that has variants
+// for several instruction-set levels is reached through the table
+// `active_kernels`, chosen once when the library is loaded: the highest level
+// the processor runs (codec/cpu_features.h), or a lower one named by the
+// environment variable VANTREL_ISA (plain, avx2 or avx512; a level the
+// processor lacks, or any other value, is ignored). The variants of a kernel
+// give the same results and differ only in speed.
+//
+// The variants live in files named for their level (gbk_to_utf8.cpp holds
+// the plain ones, gbk_to_utf8_avx512.cpp the AVX-512 ones), sharing the
+// portable loops of a header beside them.
+#ifndef VANTREL_CODEC_KERNELS_H
+#define VANTREL_CODEC_KERNELS_H
+
+#include "codec/cpu_features.h"
+
+namespace vantrel {
+namespace codec {
+
+// Where a conversion has got to: the next input byte and output byte.
+struct Cursor {
+    const unsigned char* p;
+    unsigned char* o;
+};
+
+struct Kernels {
+    Isa isa;  // the level the table was chosen for
+    // GBK to UTF-8 of a text of 1 to 31 bytes (gbk_to_utf8 in converters.h).
+    int (*gbk_to_utf8_short)(unsigned char* out, const unsigned char* in, int length);
+    // UTF-8 to GBK while at least 64 input bytes remain, from p to end,
+    // writing at o; returns where it stopped.
+    Cursor (*utf8_to_gbk_long)(const unsigned char* p, const unsigned char* end,
+                               unsigned char* o);
+};
+
+// The table the converters use. Holds the plain kernels until the library's
+// load-time initialisation replaces it, so a call made before that is
+// still right.
+#if defined(__GNUC__)
+extern Kernels active_kernels __attribute__((visibility("hidden")));
+#else
+extern Kernels active_kernels;
+#endif
+
+// The table for a level, on this processor: each kernel's variant for the
+// highest level up to `isa` that the processor runs and that is kept for
+// it. `isa` above what the processor runs is lowered to it.
+Kernels kernels_for(Isa isa);
+
+// The highest level this processor runs, read once.
+Isa supported_isa();
+
+// Replaces the active table by kernels_for(isa). For tests and the
+// benchmark, which run every variant in one process; not for use while
+// another thread converts.
+void use_kernels_for(Isa isa);
+
+// The variants, declared for the dispatch and for tests that call them
+// directly. Each runs only on a processor with its level.
+int gbk_to_utf8_short_plain(unsigned char* out, const unsigned char* in, int length);
+Cursor utf8_to_gbk_long_plain(const unsigned char* p, const unsigned char* end, unsigned char* o);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+int gbk_to_utf8_short_avx512(unsigned char* out, const unsigned char* in, int length);
+Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, unsigned char* o);
+#endif
+
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_CODEC_KERNELS_H

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: Apache-2.0
+// The dispatch of the converters' kernels: VANTREL_ISA picks the table at
+// load time, a level the processor lacks is lowered, and every level this
+// processor runs gives byte-for-byte the same results through the exports
+// on texts that reach every kernel (short, long, and the lengths between).
+// The debug-build checks of the fast paths' preconditions fire.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Vantrel.h"
+#include "codec/debug_check.h"
+#include "codec/kernels.h"
+#include "guard_page.h"
+
+namespace {
+
+using vantrel::codec::Isa;
+using vantrel::codec::Kernels;
+using vantrel_test::GuardedBuffer;
+
+std::vector<Isa> supported_levels() {
+    std::vector<Isa> all;
+    for (Isa isa : {Isa::plain, Isa::avx2, Isa::avx512}) {
+        if (isa <= vantrel::codec::supported_isa()) all.push_back(isa);
+    }
+    return all;
+}
+
+// Puts back the table chosen at load when a test is done.
+class Dispatch : public testing::Test {
+protected:
+    void TearDown() override { vantrel::codec::active_kernels = loaded_; }
+
+private:
+    Kernels loaded_ = vantrel::codec::active_kernels;
+};
+
+TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
+    const char* value = std::getenv("VANTREL_ISA");
+    Isa want = vantrel::codec::supported_isa();
+    for (Isa isa : {Isa::plain, Isa::avx2, Isa::avx512}) {
+        if (value != nullptr && std::strcmp(value, vantrel::codec::isa_name(isa)) == 0 &&
+            isa < want) {
+            want = isa;
+        }
+    }
+    EXPECT_STREQ(vantrel::codec::isa_name(vantrel::codec::active_kernels.isa),
+                 vantrel::codec::isa_name(want));
+    const Kernels expected = vantrel::codec::kernels_for(want);
+    EXPECT_EQ(vantrel::codec::active_kernels.gbk_to_utf8_short, expected.gbk_to_utf8_short);
+    EXPECT_EQ(vantrel::codec::active_kernels.utf8_to_gbk_long, expected.utf8_to_gbk_long);
+}
+
+TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
+    const Kernels plain = vantrel::codec::kernels_for(Isa::plain);
+    EXPECT_EQ(plain.isa, Isa::plain);
+    EXPECT_EQ(plain.gbk_to_utf8_short, vantrel::codec::gbk_to_utf8_short_plain);
+    EXPECT_EQ(plain.utf8_to_gbk_long, vantrel::codec::utf8_to_gbk_long_plain);
+    // A level above the processor's is lowered to it.
+    EXPECT_EQ(vantrel::codec::kernels_for(Isa::avx512).isa, vantrel::codec::supported_isa());
+}
+
+// A GBK text of runs of ASCII and of valid pairs, with now and then a byte
+// pair outside the table, `length` bytes and one more readable byte.
+std::string random_gbk(std::mt19937& rng, std::size_t length) {
+    std::string text;
+    while (text.size() < length + 1) {
+        const unsigned run = 1 + rng() % 24;
+        const bool ascii = (rng() & 1) != 0;
+        for (unsigned k = 0; k < run; ++k) {
+            if (ascii) {
+                text.push_back(static_cast<char>(rng() % 0x80));
+            } else {
+                text.push_back(static_cast<char>(0x81 + rng() % 0x7E));
+                text.push_back(static_cast<char>(0x40 + rng() % 0xBF));
+            }
+        }
+    }
+    text.resize(length + 1);
+    return text;
+}
+
+// What every export gives for one text at the active level.
+std::string convert_all(const std::string& text, int length) {
+    std::string result;
+    const std::size_t room8 = 3 * ((static_cast<std::size_t>(length) + 1) / 2) + 2;
+    GuardedBuffer in(text.size());
+    in.assign(text.data(), text.size());
+    GuardedBuffer utf8(room8);
+    utf8.fill(0xAA);
+    const int n = GB2312ToUTF_8(utf8.chars(), in.chars(), length);
+    result.append(reinterpret_cast<const char*>(utf8.data()), room8);
+    result += std::to_string(n) + "|";
+
+    // UTF-8 back to GBK, counted and terminated.
+    const std::size_t u = static_cast<std::size_t>(n);
+    GuardedBuffer back_in(u + 3);
+    back_in.assign(utf8.data(), u);
+    std::memset(back_in.data() + u, 0, 3);
+    GuardedBuffer back(u + 2);
+    back.fill(0xAA);
+    UTF_8ToGB2312(back.chars(), back_in.chars(), n);
+    result.append(reinterpret_cast<const char*>(back.data()), u + 2);
+    back.fill(0xAA);
+    UTF_8ToGBK(back_in.chars(), back.chars());
+    result.append(reinterpret_cast<const char*>(back.data()), u + 2);
+
+    const std::size_t pairs = static_cast<std::size_t>(length) / 2;
+    GuardedBuffer utf16(2 * pairs + 1);
+    utf16.fill(0xAA);
+    GB2312ToUnicode(utf16.chars(), in.chars(), length);
+    result.append(reinterpret_cast<const char*>(utf16.data()), 2 * pairs + 1);
+    return result;
+}
+
+TEST_F(Dispatch, EveryLevelGivesTheSameResults) {
+    const std::vector<Isa> levels = supported_levels();
+    std::mt19937 rng(20261212);
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
+    for (std::size_t n : {255u, 256u, 1000u, 4097u, 65536u}) lengths.push_back(n);
+    for (std::size_t length : lengths) {
+        for (int round = 0; round < (length < 200 ? 20 : 3); ++round) {
+            const std::string text = random_gbk(rng, length);
+            vantrel::codec::use_kernels_for(Isa::plain);
+            const std::string want = convert_all(text, static_cast<int>(length));
+            for (Isa isa : levels) {
+                SCOPED_TRACE(testing::Message() << vantrel::codec::isa_name(isa) << ", length "
+                                                << length << ", round " << round);
+                vantrel::codec::use_kernels_for(isa);
+                ASSERT_EQ(vantrel::codec::active_kernels.isa, isa);
+                ASSERT_TRUE(convert_all(text, static_cast<int>(length)) == want);
+            }
+        }
+    }
+}
+
+// The short texts' kernels take 1 to 31 bytes; the debug build says so
+// rather than writing out of bounds.
+TEST(DebugChecks, ShortKernelRefusesALongText) {
+    if (!vantrel::codec::debug_checks_built()) GTEST_SKIP() << "built without debug checks";
+    std::vector<unsigned char> in(64, 'a');
+    std::vector<unsigned char> out(128);
+    EXPECT_DEATH(vantrel::codec::gbk_to_utf8_short_plain(out.data(), in.data(), 40),
+                 "check failed: length >= 1 && length <= 31");
+}
+
+}  // namespace
