@@ -42,7 +42,8 @@ namespace gbk_to_utf8_internal {
 struct PairWords {
     std::uint32_t word[128 * 256];
 };
-#if defined(__GNUC__)
+// (Windows DLLs export only what is marked for export: no visibility there.)
+#if defined(__GNUC__) && !defined(_WIN32)
 extern const PairWords kPairWords __attribute__((visibility("hidden")));
 #else
 extern const PairWords kPairWords;
