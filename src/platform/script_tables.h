@@ -12,7 +12,7 @@
 namespace vantrel {
 namespace platform {
 
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32)  // Windows DLLs have no such visibility
 #define VANTREL_TABLE_VISIBILITY __attribute__((visibility("hidden")))
 #else
 #define VANTREL_TABLE_VISIBILITY
