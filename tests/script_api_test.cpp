@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "vantrel.hpp"
 
 namespace {
@@ -216,7 +218,10 @@ TEST(ScriptApi, OpenccResultOnRealText) {
         const std::string s2t = run_opencc("s2t.json", path);
         if (text.empty() || s2t.empty()) GTEST_SKIP() << "needs the text and opencc";
         // t2s on OpenCC's traditional form of the text.
-        const std::string trad_path = testing::TempDir() + "vantrel_s2t.txt";
+        // Named per process: ctest runs this test under several processor
+        // levels at once.
+        const std::string trad_path =
+            testing::TempDir() + "vantrel_s2t." + std::to_string(getpid()) + ".txt";
         std::ofstream(trad_path, std::ios::binary) << s2t;
         const std::string t2s = run_opencc("t2s.json", trad_path);
         std::remove(trad_path.c_str());
