@@ -75,12 +75,11 @@ cp -r bench/encoding_rs "$build/encoding_rs_src"
 if [ $smoke -eq 1 ]; then
   flags=(--quick --benchmark_min_time=0.01)
   rs_flags=(--quick --min-time=0.01)
-  variant_flags=(--benchmark_min_time=0.001)
+  variant_flags=(--quick)
 else
   flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
   rs_flags=(--min-time=0.5 --repetitions=3)
-  variant_flags=(--benchmark_min_time=0.1 --benchmark_repetitions=5
-    --benchmark_enable_random_interleaving=true)
+  variant_flags=()
 fi
 # Both timing processes run on the same CPU: encoding_rs is timed in its own
 # process, and the CPUs of a shared virtual machine can differ in speed (on
@@ -100,6 +99,6 @@ fi
 # Each instruction-set variant of a kernel against the plain one, on the
 # texts and on short texts of every length from 1 to 64 bytes.
 "${pin[@]}" "$build/bench/vantrel_variants_bench" --data="$data" "${variant_flags[@]}" \
-  --benchmark_out="$build/vantrel_variants_bench.json" --benchmark_out_format=json >/dev/null
+  >"$build/vantrel_variants_bench.tsv"
 python3 bench/ratios.py "$build/vantrel_bench.json" "$build/encoding_rs_bench.tsv"
-python3 bench/variants.py "$build/vantrel_variants_bench.json"
+python3 bench/variants.py "$build/vantrel_variants_bench.tsv"

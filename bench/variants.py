@@ -1,53 +1,43 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""Prints the results of vantrel_variants_bench (Google Benchmark JSON): for
-each converter with more than one variant on this processor, the time of
-every variant on the benchmark's texts and on short texts of 1 to 64 bytes,
-and its speed against the plain variant (above 1: faster). With
-repetitions, the median repetition counts.
+"""Prints the output of vantrel_variants_bench: for each converter with more
+than one variant on this processor, the plain variant's and each other
+level's ns per call on the benchmark's texts and on short texts of 1 to 64
+bytes, the speed (plain time / variant time, above 1: the variant is
+faster) and the share of paired batches the variant won, then a verdict:
+faster on every text and every length, or not.
 
-Usage: variants.py vantrel_variants_bench.json
+Usage: variants.py vantrel_variants_bench.tsv
 """
-import json
 import sys
 
 
 def main():
+    rows = []
     with open(sys.argv[1], encoding="utf-8") as f:
-        runs = json.load(f)["benchmarks"]
-    repeated = any(r.get("run_type") == "aggregate" for r in runs)
-    ns = {}
-    for r in runs:
-        if repeated and r.get("aggregate_name") != "median":
-            continue
-        _, case, text, level = r.get("run_name", r["name"]).split("/")[:4]
-        scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[r.get("time_unit", "ns")]
-        ns[(case, text, level)] = r["cpu_time"] * scale
-    cases = sorted({k[0] for k in ns})
-    if not cases:
-        print("No converter has more than one variant on this processor.")
+        for line in f:
+            case, text, level, plain, variant, won = line.rstrip("\n").split("\t")
+            rows.append((case, text, level, float(plain), float(variant), float(won)))
+    if not rows:
+        print("No converter kernel has more than one variant on this processor.")
         return
-    for case in cases:
-        levels = [lv for lv in ("plain", "avx2", "avx512") if (case, "mixed", lv) in ns]
-        texts = sorted({k[1] for k in ns if k[0] == case}, key=lambda t: (t.startswith("len"), t))
-        print(f"\n{case}: ns per call; speed = plain time / variant time\n")
-        print("| text | " + " | ".join(levels) + " | " +
-              " | ".join(f"speed {lv}" for lv in levels[1:]) + " |")
-        print("|---|" + "---:|" * (2 * len(levels) - 1))
-        for text in texts:
-            base = ns[(case, text, "plain")]
-            times = " | ".join(f"{ns[(case, text, lv)]:.1f}" for lv in levels)
-            speeds = " | ".join(f"{base / ns[(case, text, lv)]:.3f}" for lv in levels[1:])
-            print(f"| {text} | {times} | {speeds} |")
-        for lv in levels[1:]:
-            short = [t for t in texts if t.startswith("len")]
-            speeds = {t: ns[(case, t, "plain")] / ns[(case, t, lv)] for t in short}
-            slower = [t[4:] for t in short if speeds[t] < 1]
-            whole = [f"{t} {ns[(case, t, 'plain')] / ns[(case, t, lv)]:.3f}"
-                     for t in texts if not t.startswith("len")]
-            print(f"\n{case}/{lv}: texts {', '.join(whole)}; lengths 1-64: speed "
-                  f"{min(speeds.values()):.3f} to {max(speeds.values()):.3f}, "
-                  f"slower at {len(slower)} lengths" + (f" ({' '.join(slower)})" if slower else ""))
+    for case, level in sorted({(r[0], r[2]) for r in rows}):
+        mine = [r for r in rows if r[0] == case and r[2] == level]
+        print(f"\n{case}, {level} against plain: ns per call, speed = plain / {level}\n")
+        print(f"| text | plain | {level} | speed | pairs won |")
+        print("|---|---:|---:|---:|---:|")
+        for _, text, _, plain, variant, won in mine:
+            print(f"| {text} | {plain:.1f} | {variant:.1f} | {plain / variant:.3f} | {won:.0%} |")
+        texts = [r for r in mine if not r[1].startswith("len")]
+        short = [r for r in mine if r[1].startswith("len")]
+        slower = [r[1][4:] for r in short if r[4] > r[3]]
+        speeds = [r[3] / r[4] for r in short]
+        text_speeds = ", ".join(f"{r[1]} {r[3] / r[4]:.3f}" for r in texts)
+        faster = all(r[4] < r[3] for r in texts) and not slower
+        print(f"\n{case}/{level}: texts {text_speeds}; lengths 1-64: speed "
+              f"{min(speeds):.3f} to {max(speeds):.3f}, slower at {len(slower)} lengths"
+              + (f" ({' '.join(slower)})" if slower else "")
+              + ("; faster everywhere" if faster else "; NOT faster everywhere"))
 
 
 if __name__ == "__main__":

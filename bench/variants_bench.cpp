@@ -1,20 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
 // Times each instruction-set variant of the converters' kernels against the
-// plain one in one process, so that a variant is kept only where it is
-// faster here: on the benchmark's texts and on short texts of every length
-// from 1 to 64 bytes. Links the library's static archive to switch the
-// kernels table (src/codec/kernels.h) between benchmarks.
+// plain one, so that a variant is kept only where it is faster here: on the
+// benchmark's texts and on short texts of every length from 1 to 64 bytes.
+// Links the library's static archive to switch the kernels table
+// (src/codec/kernels.h) between calls.
 //
-// Usage: vantrel_variants_bench --data=DIR [Google Benchmark flags]
-// Benchmarks are named variants/<case>/<text>/<level>, the text being han,
-// mixed, whole or len_NN (NN bytes). bench/variants.py prints the comparison.
-#include <benchmark/benchmark.h>
+// The comparison is paired, so that the load of a shared machine falls on
+// both sides alike: batches of calls of the plain variant and of the other
+// one alternate, each batch timed with the time-stamp counter, and each side
+// keeps the median of its batches. A batch that another process interrupts
+// is an outlier that the median drops.
+//
+// Usage: vantrel_variants_bench --data=DIR [--rounds=N] [--quick]
+// Prints one line per case, text and level: case, text (han, mixed, whole
+// or len_NN for NN bytes), level, ns per call of the plain variant and of
+// the level's, and the share of pairs in which the level's batch was the
+// faster (tab-separated). bench/variants.py prints the comparison.
+#include <x86intrin.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
-#include <deque>
 #include <vector>
 
 #include "codec/converters.h"
@@ -28,28 +38,24 @@ using vantrel::codec::Kernels;
 
 using Convert = int (*)(unsigned char*, const unsigned char*, int);
 
-int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
-    return vantrel::codec::gbk_to_utf8(out, in, length);
-}
-
 int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     return vantrel::codec::utf8_to_gbk(out, in, length);
 }
 
-// The inputs of one benchmark: pieces of one text, called in turn, so that a
-// short length is timed on varied content rather than one learnt pattern.
+// Pieces of one text, called in turn, so that a short length is timed on
+// varied content rather than one learnt pattern.
 struct Pieces {
-    std::string text;               // the source; pieces point into it
+    std::string text;  // the source, with room for the documented over-read
     std::vector<std::size_t> starts;
     int length = 0;
 };
 
 // `count` pieces of `length` bytes of `text`, each starting at a character
 // (`is_start` tells which bytes start one), spread over the text.
-template <class IsStart>
-Pieces make_pieces(const std::string& text, int length, std::size_t count, IsStart is_start) {
+Pieces make_pieces(const std::string& text, int length, std::size_t count,
+                   bool (*is_start)(const std::string&, std::size_t)) {
     Pieces p;
-    p.text = text + std::string(8, '\0');  // the documented over-read stays inside
+    p.text = text + std::string(8, '\0');
     p.length = length;
     const std::size_t span = text.size() - static_cast<std::size_t>(length);
     for (std::size_t k = 0; k < count; ++k) {
@@ -60,62 +66,90 @@ Pieces make_pieces(const std::string& text, int length, std::size_t count, IsSta
     return p;
 }
 
-bool gbk_start(const std::string& text, std::size_t at) {
-    // A byte starts a character when an even number of bytes of 0x80 or
-    // above stands between it and the last ASCII byte before it.
-    std::size_t high = 0;
-    while (at > high && static_cast<unsigned char>(text[at - high - 1]) >= 0x80) ++high;
-    return high % 2 == 0;
-}
-
 bool utf8_start(const std::string& text, std::size_t at) {
     return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
-void add(const std::string& name, Isa isa, Convert convert, const Pieces& pieces) {
-    benchmark::RegisterBenchmark(name.c_str(), [isa, convert, &pieces](benchmark::State& state) {
-        vantrel::codec::use_kernels_for(isa);
-        std::vector<unsigned char> out(3 * static_cast<std::size_t>(pieces.length) + 16);
-        const auto* base = reinterpret_cast<const unsigned char*>(pieces.text.data());
-        std::size_t k = 0;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(convert(out.data(), base + pieces.starts[k], pieces.length));
-            benchmark::ClobberMemory();
-            if (++k == pieces.starts.size()) k = 0;
-        }
-        state.SetBytesProcessed(state.iterations() * pieces.length);
-    });
-}
-
-// The levels whose kernel for this case differs from the level below.
-std::vector<Isa> distinct_levels(bool (*differs)(const Kernels&, const Kernels&)) {
-    std::vector<Isa> levels = {Isa::plain};
-    for (Isa isa : {Isa::avx2, Isa::avx512}) {
-        if (isa > vantrel::codec::supported_isa()) break;
-        if (differs(vantrel::codec::kernels_for(levels.back()), vantrel::codec::kernels_for(isa))) {
-            levels.push_back(isa);
+// Time-stamp counter ticks per nanosecond, measured once.
+double ticks_per_ns() {
+    const auto t0 = std::chrono::steady_clock::now();
+    const unsigned long long c0 = __rdtsc();
+    for (;;) {
+        const auto t1 = std::chrono::steady_clock::now();
+        if (t1 - t0 >= std::chrono::milliseconds(200)) {
+            const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
+            return static_cast<double>(__rdtsc() - c0) / ns;
         }
     }
-    return levels;
+}
+
+// Ticks for `calls` calls of the active kernels on the pieces, in turn.
+unsigned long long batch(Convert convert, const Pieces& p, std::vector<unsigned char>& out,
+                         long calls) {
+    const auto* base = reinterpret_cast<const unsigned char*>(p.text.data());
+    const std::size_t n = p.starts.size();
+    std::size_t k = 0;
+    int sink = 0;
+    const unsigned long long start = __rdtsc();
+    for (long i = 0; i < calls; ++i) {
+        sink += convert(out.data(), base + p.starts[k], p.length);
+        __asm__ __volatile__("" : : "r"(out.data()) : "memory");
+        if (++k == n) k = 0;
+    }
+    const unsigned long long end = __rdtsc();
+    __asm__ __volatile__("" : : "r"(sink));
+    return end - start;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void compare(const char* name, const char* text, Isa isa, Convert convert, const Pieces& p,
+             int rounds, double tick_ns) {
+    std::vector<unsigned char> out(3 * static_cast<std::size_t>(p.length) + 16);
+    // About 20 microseconds a batch.
+    const long calls = std::max(1L, 20000L / (4 + p.length / 2));
+    std::vector<double> plain, variant;
+    int variant_faster = 0;
+    for (int r = -2; r < rounds; ++r) {  // two rounds of warm-up
+        // Each side goes first in every other round, so that neither gains
+        // from its place.
+        double a = 0, b = 0;
+        for (int side = 0; side < 2; ++side) {
+            const bool plain_now = (side == 0) == (r % 2 == 0);
+            vantrel::codec::use_kernels_for(plain_now ? Isa::plain : isa);
+            (plain_now ? a : b) = static_cast<double>(batch(convert, p, out, calls));
+        }
+        if (r < 0) continue;
+        plain.push_back(a);
+        variant.push_back(b);
+        variant_faster += b < a;
+    }
+    const double per_call = 1.0 / (tick_ns * static_cast<double>(calls));
+    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\n", name, text, vantrel::codec::isa_name(isa),
+                median(plain) * per_call, median(variant) * per_call,
+                static_cast<double>(variant_faster) / rounds);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string data_dir;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
+    int rounds = 301;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--data=", 7) == 0) data_dir = argv[i] + 7;
-        else args.push_back(argv[i]);
+        else if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::atoi(argv[i] + 9);
+        else if (std::strcmp(argv[i], "--quick") == 0) rounds = 5;
+        else data_dir.clear(), i = argc;
     }
-    int nargs = static_cast<int>(args.size());
-    benchmark::Initialize(&nargs, args.data());
-    if (data_dir.empty() || benchmark::ReportUnrecognizedArguments(nargs, args.data())) {
-        std::fprintf(stderr, "usage: %s --data=DIR [benchmark flags]\n", argv[0]);
+    if (data_dir.empty() || rounds < 1) {
+        std::fprintf(stderr, "usage: %s --data=DIR [--rounds=N] [--quick]\n", argv[0]);
         return 2;
     }
-    static std::deque<Pieces> pieces;  // stays in place as it grows
     try {
+        const double tick_ns = ticks_per_ns();
         struct Case {
             const char* name;
             const char* suffix;
@@ -124,40 +158,38 @@ int main(int argc, char** argv) {
             bool (*differs)(const Kernels&, const Kernels&);
         };
         const Case cases[] = {
-            {"gbk_to_utf8", ".gbk", gbk_to_utf8, gbk_start,
-             [](const Kernels& a, const Kernels& b) { return a.gbk_to_utf8_short != b.gbk_to_utf8_short; }},
             {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
              [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; }},
         };
         for (const Case& c : cases) {
-            const std::vector<Isa> levels = distinct_levels(c.differs);
-            if (levels.size() < 2) continue;  // nothing to compare on this processor
-            const std::string mixed = bench::read_file(data_dir + "/mixed" + c.suffix);
+            // Each level whose kernel for this case differs from the plain
+            // one and from the level below it.
+            std::vector<Isa> levels;
+            Kernels below = vantrel::codec::kernels_for(Isa::plain);
+            for (Isa isa : {Isa::avx2, Isa::avx512}) {
+                if (isa > vantrel::codec::supported_isa()) break;
+                const Kernels here = vantrel::codec::kernels_for(isa);
+                if (c.differs(below, here)) levels.push_back(isa);
+                below = here;
+            }
+            if (levels.empty()) continue;
             for (const char* text : {"han", "mixed", "whole"}) {
                 const std::string whole = bench::read_file(data_dir + "/" + text + c.suffix);
-                pieces.push_back(make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start));
-                for (Isa isa : levels) {
-                    add(std::string("variants/") + c.name + "/" + text + "/" +
-                            vantrel::codec::isa_name(isa),
-                        isa, c.convert, pieces.back());
-                }
+                const Pieces p = make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start);
+                const int text_rounds = whole.size() > 1000000 ? std::min(rounds, 31) : rounds;
+                for (Isa isa : levels) compare(c.name, text, isa, c.convert, p, text_rounds, tick_ns);
             }
+            const std::string mixed = bench::read_file(data_dir + "/mixed" + c.suffix);
             for (int length = 1; length <= 64; ++length) {
-                pieces.push_back(make_pieces(mixed, length, 64, c.is_start));
+                const Pieces p = make_pieces(mixed, length, 64, c.is_start);
                 char text[16];
                 std::snprintf(text, sizeof text, "len_%02d", length);
-                for (Isa isa : levels) {
-                    add(std::string("variants/") + c.name + "/" + text + "/" +
-                            vantrel::codec::isa_name(isa),
-                        isa, c.convert, pieces.back());
-                }
+                for (Isa isa : levels) compare(c.name, text, isa, c.convert, p, rounds, tick_ns);
             }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel_variants_bench: %s\n", e.what());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     return 0;
 }

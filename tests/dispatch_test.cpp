@@ -14,6 +14,7 @@
 
 #include "Vantrel.h"
 #include "vantrel.hpp"
+#include "codec/converters.h"
 #include "codec/debug_check.h"
 #include "codec/kernels.h"
 #include "guard_page.h"
@@ -53,7 +54,6 @@ TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
     EXPECT_STREQ(vantrel::codec::isa_name(vantrel::codec::active_kernels.isa),
                  vantrel::codec::isa_name(want));
     const Kernels expected = vantrel::codec::kernels_for(want);
-    EXPECT_EQ(vantrel::codec::active_kernels.gbk_to_utf8_short, expected.gbk_to_utf8_short);
     EXPECT_EQ(vantrel::codec::active_kernels.utf8_to_gbk_long, expected.utf8_to_gbk_long);
     EXPECT_EQ(vantrel::codec::active_kernels.standard_utf8_to_gbk, expected.standard_utf8_to_gbk);
 }
@@ -61,7 +61,6 @@ TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
 TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
     const Kernels plain = vantrel::codec::kernels_for(Isa::plain);
     EXPECT_EQ(plain.isa, Isa::plain);
-    EXPECT_EQ(plain.gbk_to_utf8_short, vantrel::codec::gbk_to_utf8_short_plain);
     EXPECT_EQ(plain.utf8_to_gbk_long, vantrel::codec::utf8_to_gbk_long_plain);
     EXPECT_EQ(plain.standard_utf8_to_gbk, vantrel::codec::standard_utf8_to_gbk_plain);
     // A level above the processor's is lowered to it.
@@ -154,7 +153,7 @@ TEST(DebugChecks, ShortKernelRefusesALongText) {
     if (!vantrel::codec::debug_checks_built()) GTEST_SKIP() << "built without debug checks";
     std::vector<unsigned char> in(64, 'a');
     std::vector<unsigned char> out(128);
-    EXPECT_DEATH(vantrel::codec::gbk_to_utf8_short_plain(out.data(), in.data(), 40),
+    EXPECT_DEATH(vantrel::codec::gbk_to_utf8_short(out.data(), in.data(), 40),
                  "check failed: length >= 1 && length <= 31");
 }
 

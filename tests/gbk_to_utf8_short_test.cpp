@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// The two ways a GBK text of 1 to 31 bytes is converted to UTF-8: ASCII
-// runs copied with plain moves, and with AVX-512 masked moves where the
-// processor has them. Each way is run directly, whichever one the export
-// takes on this machine: every pattern of ASCII and non-ASCII bytes up to 12
-// bytes, and random texts up to 31, against the per-character composition,
-// with guard pages after the readable input and after the caller's room.
+// The GBK to UTF-8 kernel for texts of 1 to 31 bytes, run directly: every
+// pattern of ASCII and non-ASCII bytes up to 12 bytes, and random texts up
+// to 31, against the per-character composition, with guard pages after the
+// readable input and after the caller's room.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,7 +10,6 @@
 #include <vector>
 
 #include "codec/converters.h"
-#include "codec/kernels.h"
 #include "gbk_to_utf8_reference.h"
 #include "guard_page.h"
 
@@ -20,41 +17,19 @@ namespace {
 
 using vantrel_test::GuardedBuffer;
 
-using ShortConverter = int (*)(unsigned char*, const unsigned char*, int);
-
-struct Way {
-    const char* name;
-    ShortConverter convert;
-};
-
-std::vector<Way> ways() {
-    using vantrel::codec::Isa;
-    std::vector<Way> all = {{"plain", vantrel::codec::gbk_to_utf8_short_plain}};
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (vantrel::codec::supported_isa() >= Isa::avx512) {
-        all.push_back({"avx512", vantrel::codec::gbk_to_utf8_short_avx512});
-    }
-#endif
-    return all;
-}
-
 // `text` holds length + 1 bytes: the last one is read only when a
 // character starts at the last counted byte, and the guard page follows it.
 void expect_same_as_reference(const std::vector<unsigned char>& text) {
-    static const std::vector<Way> all = ways();
     const int length = static_cast<int>(text.size()) - 1;
     GuardedBuffer in(text.size());
     in.assign(text.data(), text.size());
     const std::size_t room = vantrel_test::gbk_to_utf8_room(length);
     std::vector<unsigned char> want(room, 0xAA);
     const int want_result = vantrel_test::gbk_to_utf8_reference(want.data(), in.data(), length);
-    for (const Way& way : all) {
-        SCOPED_TRACE(way.name);
-        GuardedBuffer out(room);
-        out.fill(0xAA);
-        ASSERT_EQ(way.convert(out.data(), in.data(), length), want_result);
-        ASSERT_EQ(std::memcmp(out.data(), want.data(), room), 0);
-    }
+    GuardedBuffer out(room);
+    out.fill(0xAA);
+    ASSERT_EQ(vantrel::codec::gbk_to_utf8_short(out.data(), in.data(), length), want_result);
+    ASSERT_EQ(std::memcmp(out.data(), want.data(), room), 0);
 }
 
 // `length` bytes, bit k of `pattern` telling whether byte k is 0x80 or above,

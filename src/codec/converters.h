@@ -9,15 +9,16 @@
 namespace vantrel {
 namespace codec {
 
-// Counted GBK text to terminated UTF-8 of every length but 1 to 31 bytes
-// (gbk_to_utf8 below).
+// Counted GBK text to terminated UTF-8 (gbk_to_utf8 below): a text of 1 to
+// 31 bytes, and every other length. Declared here so that the exports reach
+// them without a further jump.
+int gbk_to_utf8_short(unsigned char* out, const unsigned char* in, int length);
 int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length);
 
 // Counted GBK text to terminated UTF-8; returns the bytes written before
-// the terminator. A text of 1 to 31 bytes goes straight to the short
-// texts' kernel of the active table, without a further jump.
+// the terminator.
 inline int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
-    if (length > 0 && length < 32) return active_kernels.gbk_to_utf8_short(out, in, length);
+    if (length > 0 && length < 32) return gbk_to_utf8_short(out, in, length);
     return gbk_to_utf8_other(out, in, length);
 }
 

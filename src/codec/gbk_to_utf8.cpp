@@ -1,22 +1,46 @@
 // SPDX-License-Identifier: Apache-2.0
-// GBK text to the library's UTF-8: the pair table, the plain variant of the
-// short texts' kernel, and every other length (one variant). The loops and
-// why their wide stores are safe: gbk_to_utf8_loops.h.
+// GBK text to the library's UTF-8.
+//
+// Ratios: ASCII 1 to 1, a two-byte character 2 to 3, a lead byte at the last
+// counted byte 1 to 3 (its trail is the byte past the count). So after any
+// prefix of the input, the output written so far is at most 3/2 of it, and
+// whatever input is left produces at least as many bytes as it holds. Both
+// facts make the wide stores below safe:
+// - a character is stored as a 4-byte word and the output advances by 3: the
+//   fourth byte lies inside the documented room and is overwritten by the
+//   next character or the terminator;
+// - 16 input bytes are copied whole when at least 32 remain, even if only a
+//   prefix of them is ASCII: the rest of the conversion writes at least 16
+//   more bytes from that point, so every copied byte past the prefix is
+//   overwritten before the terminator;
+// - a block of 16 input bytes that starts with a lead byte has its 8 pairs
+//   stored (25 bytes) while at least 32 input bytes remain, and only the
+//   leading run of real pairs is kept; the rest is overwritten the same way.
+// The last bytes, and the whole of a text under 32 bytes, are copied exactly.
+// Nothing is ever written past the terminator except the cleared zeros.
 #include <cstddef>
+#include <cstdint>
 
+#include "codec/ascii_run.h"
 #include "codec/char_codecs.h"
 #include "codec/code_layout.h"
 #include "codec/converters.h"
-#include "codec/gbk_to_utf8_loops.h"
-#include "codec/kernels.h"
+#include "codec/debug_check.h"
+#include "codec/small_copy.h"
+#include "codec/unaligned.h"
 
 namespace vantrel {
 namespace codec {
-namespace gbk_to_utf8_internal {
 namespace {
 
-// Computed by the compiler from the generated decode table, so it cannot
-// drift from it.
+// The three-byte form of every pair whose first byte is 0x80 or above, as a
+// word ready for a 4-byte store: 32,768 words (128 KB), index
+// (lead - 0x80) * 256 + trail. Computed by the compiler from the generated
+// decode table, so it cannot drift from it.
+struct PairWords {
+    std::uint32_t word[128 * 256];
+};
+
 constexpr PairWords make_pair_words() {
     constexpr std::uint16_t kUnits[128 * 256] = {
 #include "platform/generated/cp936_decode.inc"
@@ -26,20 +50,111 @@ constexpr PairWords make_pair_words() {
     return table;
 }
 
-}  // namespace
-
 alignas(64) constexpr PairWords kPairWords = make_pair_words();
 
-}  // namespace gbk_to_utf8_internal
-
-using namespace gbk_to_utf8_internal;
-
-VANTREL_FETCH_ALIGNED int gbk_to_utf8_short_plain(unsigned char* out, const unsigned char* in,
-                                                  int length) {
-    return convert_short(out, in, length, CopySmall{});
+// The end of the room a caller provides for a text of `length` bytes, 1 or
+// more: 3 * ceil(length / 2) + 2 (the debug checks' bound for every store).
+inline unsigned char* room_end(unsigned char* out, std::size_t length) {
+    return out + 3 * ((length + 1) / 2) + 2;
 }
 
-VANTREL_FETCH_ALIGNED int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
+// The word of the pair at p; a first byte below 0x80 is folded into the
+// table's range (the caller then ignores the word).
+inline std::uint32_t pair_word(const unsigned char* p) {
+    return kPairWords.word[(p[0] & 0x7Fu) << 8 | p[1]];
+}
+
+// The word of a pair known to start with a lead byte: its big-endian value
+// is 0x8000 or above, and the table starts at lead 0x80.
+inline std::uint32_t lead_pair_word(const unsigned char* p) {
+    return kPairWords.word[static_cast<std::ptrdiff_t>(load_be16(p)) - 0x8000];
+}
+
+// The last bytes of a text, from p (at a character) to end: fewer than 32,
+// or the whole of a short text. Bit k of `high` tells whether the byte at
+// p + k is 0x80 or above, for the bytes up to end, and bit end - p is set to
+// stop the last run of ASCII there. A run of ASCII is found in one step and
+// copied exactly; after a run always comes a character of two
+// bytes or the end, so that path needs no test. Returns where the
+// terminator goes. `limit` is the end of the caller's room, for the debug
+// checks only.
+VANTREL_ALWAYS_INLINE inline unsigned char* convert_last(unsigned char* o, const unsigned char* p,
+                                   const unsigned char* end, std::uint64_t high,
+                                   [[maybe_unused]] unsigned char* limit) {
+    VANTREL_DEBUG_CHECK(end - p > 0 && end - p < 64);
+    VANTREL_DEBUG_CHECK((high >> (end - p) & 1) != 0);
+    if ((high & 1) != 0) goto pairs;
+    for (;;) {
+        {
+            const std::size_t run = static_cast<unsigned>(__builtin_ctzll(high));
+            VANTREL_DEBUG_CHECK(o + run <= limit);
+            if (end - p >= 16 && run <= 16) {
+                // The 16 or more input bytes left give at least 16 output
+                // bytes, which overwrite whatever of the copy lies past
+                // the run.
+                copy16(o, p);
+            } else {
+                copy_small(o, p, run);
+            }
+            o += run;
+            p += run;
+            high >>= run;
+            if (p >= end) return o;
+        }
+    pairs:
+        do {
+            if ((high & 0x5) == 0x5 && end - p >= 4) {
+                // Two characters in one step.
+                VANTREL_DEBUG_CHECK(o + 7 <= limit);
+                const std::uint32_t first = lead_pair_word(p);
+                const std::uint32_t second = lead_pair_word(p + 2);
+                store_u32(o, first);
+                store_u32(o + 3, second);
+                o += 6;
+                p += 4;
+                high >>= 4;
+            } else {
+                VANTREL_DEBUG_CHECK(o + 4 <= limit);
+                store_u32(o, lead_pair_word(p));
+                o += 3;
+                p += 2;
+                high >>= 2;
+            }
+            if (p >= end) return o;
+        } while ((high & 1) != 0);
+    }
+}
+
+// A text of 1 to 31 bytes. Between its terminator and the end of the cleared
+// bytes lie at most length / 4 + 1 bytes, 8 at most, so one 8-byte store
+// clears them before converting, and the conversion overwrites whatever of
+// it falls inside the text.
+VANTREL_ALWAYS_INLINE inline int convert_short(unsigned char* out, const unsigned char* in, int length) {
+    VANTREL_DEBUG_CHECK(length >= 1 && length <= 31);
+    const std::size_t n = static_cast<std::size_t>(length);
+    if (n >= 32) __builtin_unreachable();
+    const std::size_t cleared = n + n / 4 + 2;
+    unsigned char* const limit = room_end(out, n);
+    VANTREL_DEBUG_CHECK(out + cleared <= limit);
+    if (n >= 5) {
+        store_u64(out + cleared - 8, 0);
+    } else {
+        zero_bytes(out, cleared);
+    }
+    const unsigned char* window = nullptr;
+    const std::uint64_t high = last_high_bits(in, n, window) | std::uint64_t{1} << n;
+    unsigned char* const o = convert_last(out, in, in + n, high, limit);
+    *o = 0;
+    return static_cast<int>(o - out);
+}
+
+}  // namespace
+
+int gbk_to_utf8_short(unsigned char* out, const unsigned char* in, int length) {
+    return convert_short(out, in, length);
+}
+
+int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
     // The cleared size is length + (length >> 2) + 2 with an arithmetic
     // shift: 0 bytes for -1, and nothing at all below that.
     const std::ptrdiff_t cleared =
@@ -56,6 +171,9 @@ VANTREL_FETCH_ALIGNED int gbk_to_utf8_other(unsigned char* out, const unsigned c
     [[maybe_unused]] unsigned char* const limit = room_end(out, static_cast<std::size_t>(length));
 
     while (end - p >= 32) {
+        // The output 1 KB ahead, for writing: on a text of several MB this
+        // was 10 to 20% faster (the input needs no such help here).
+        __builtin_prefetch(o + 1024, 1, 3);
         const unsigned mask = high_bits16(p);
         VANTREL_DEBUG_CHECK(o + 25 <= limit);
         if (mask == 0) {
@@ -89,7 +207,7 @@ VANTREL_FETCH_ALIGNED int gbk_to_utf8_other(unsigned char* out, const unsigned c
     const unsigned char* window = nullptr;
     const std::uint64_t bits = last_high_bits(in, static_cast<std::size_t>(length), window);
     const std::uint64_t high = bits >> (p - window) | std::uint64_t{1} << (end - p);
-    o = convert_last(o, p, end, high, CopySmall{}, limit);
+    o = convert_last(o, p, end, high, limit);
     *o = 0;
 
     // The zeros the caller may rely on: the cleared region minus what the

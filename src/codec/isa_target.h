@@ -8,8 +8,6 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTREL_X86_VARIANTS 1
 #define VANTREL_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt")))
-#define VANTREL_TARGET_AVX512 \
-    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw,avx512vl")))
 #else
 #define VANTREL_X86_VARIANTS 0
 #endif

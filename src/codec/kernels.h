@@ -7,9 +7,11 @@
 // processor lacks, or any other value, is ignored). The variants of a kernel
 // give the same results and differ only in speed.
 //
-// The variants live in files named for their level (gbk_to_utf8.cpp holds
-// the plain ones, gbk_to_utf8_avx512.cpp the AVX-512 ones), sharing the
-// portable loops of a header beside them.
+// The variants live in files named for their level (utf8_to_gbk.cpp holds
+// the plain ones, utf8_to_gbk_avx2.cpp the AVX2-level ones), sharing the
+// portable loops of a header beside them. A variant is kept only where it
+// measured faster than the plain one (bench/README.md): the AVX-512 level
+// has no kernel of its own at present and runs the AVX2-level ones.
 #ifndef VANTREL_CODEC_KERNELS_H
 #define VANTREL_CODEC_KERNELS_H
 
@@ -27,8 +29,6 @@ struct Cursor {
 
 struct Kernels {
     Isa isa;  // the level the table was chosen for
-    // GBK to UTF-8 of a text of 1 to 31 bytes (gbk_to_utf8 in converters.h).
-    int (*gbk_to_utf8_short)(unsigned char* out, const unsigned char* in, int length);
     // UTF-8 to GBK while at least 64 input bytes remain, from p to end,
     // writing at o; returns where it stopped.
     Cursor (*utf8_to_gbk_long)(const unsigned char* p, const unsigned char* end,
@@ -43,7 +43,8 @@ struct Kernels {
 // The table the converters use. Holds the plain kernels until the library's
 // load-time initialisation replaces it, so a call made before that is
 // still right.
-#if defined(__GNUC__)
+// (Windows DLLs export only what is marked for export: no visibility there.)
+#if defined(__GNUC__) && !defined(_WIN32)
 extern Kernels active_kernels __attribute__((visibility("hidden")));
 #else
 extern Kernels active_kernels;
@@ -64,7 +65,6 @@ void use_kernels_for(Isa isa);
 
 // The variants, declared for the dispatch and for tests that call them
 // directly. Each runs only on a processor with its level.
-int gbk_to_utf8_short_plain(unsigned char* out, const unsigned char* in, int length);
 Cursor utf8_to_gbk_long_plain(const unsigned char* p, const unsigned char* end, unsigned char* o);
 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
@@ -73,7 +73,6 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain
 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace);
-int gbk_to_utf8_short_avx512(unsigned char* out, const unsigned char* in, int length);
 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, unsigned char* o);
 #endif
 

@@ -42,14 +42,6 @@ inline void copy_small(unsigned char* dst, const unsigned char* src, std::size_t
     }
 }
 
-// copy_small as a function object, for loops that take the copy as a
-// parameter.
-struct CopySmall {
-    void operator()(unsigned char* dst, const unsigned char* src, std::size_t n) const {
-        copy_small(dst, src, n);
-    }
-};
-
 // Sets n bytes to zero, calling memset only for long runs.
 inline void zero_bytes(unsigned char* dst, std::size_t n) {
     if (n > 32) {

@@ -60,6 +60,30 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
     }
     while (p < end) {
         if (*p < 0x80) {
+            // Up to four ASCII bytes in one step where four bytes remain.
+            if (end - p >= 4) {
+                const std::uint32_t word = load_u32(p);
+                const std::uint32_t high = word & 0x80808080u;
+                if (high == 0) {
+                    store_u32(o, word);
+                    p += 4;
+                    o += 4;
+                    continue;
+                }
+                // One to three ASCII bytes, then a sequence inside these
+                // four bytes. Three bytes are copied: the sequence writes
+                // at least one byte, and the next character or the
+                // terminator the byte after it, over any copied byte past
+                // the ASCII ones.
+                const unsigned ascii = static_cast<unsigned>(
+                    (kLittleEndian ? __builtin_ctz(high) : __builtin_clz(high)) / 8);
+                o[0] = p[0];
+                o[1] = p[1];
+                o[2] = p[2];
+                p += ascii;
+                o += ascii;
+                continue;
+            }
             *o++ = *p++;
             continue;
         }
@@ -78,10 +102,9 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
     *o = 0;
 }
 
-// A text of 64 bytes or more. Kept out of line so that a short text's call
-// sets up no more than the character loop needs.
+// A text of 64 bytes or more.
 template <bool kTerminated>
-VANTREL_NOINLINE void convert_long_text(unsigned char* out, const unsigned char* in,
+void convert_long_text(unsigned char* out, const unsigned char* in,
                                         const unsigned char* end) {
     const Cursor at = active_kernels.utf8_to_gbk_long(in, end, out);
     finish<kTerminated>(at.p, end, at.o);
@@ -98,7 +121,7 @@ inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t 
 
 }  // namespace
 
-VANTREL_FETCH_ALIGNED int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     if (length <= 0) {
         out[0] = 0;
         return 0;
@@ -107,7 +130,7 @@ VANTREL_FETCH_ALIGNED int utf8_to_gbk(unsigned char* out, const unsigned char* i
     return 0;
 }
 
-VANTREL_FETCH_ALIGNED void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
     const std::size_t size = std::strlen(reinterpret_cast<const char*>(in));
     convert<true>(out, in, static_cast<std::ptrdiff_t>(size));
 }

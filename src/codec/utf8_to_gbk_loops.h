@@ -53,10 +53,11 @@ VANTREL_ALWAYS_INLINE inline Cursor convert_long_with(const unsigned char* p, co
     [[maybe_unused]] const unsigned char* const limit = o + (end - p) + 1;
     while (end - p >= 64) {
         VANTREL_DEBUG_CHECK(o + 16 <= limit);
-        // The input 1 KB ahead, as a text of several MB needs: there the
-        // hardware's own prefetching left this loop at half the speed it
-        // has on the same text in cache.
+        // The input and the output 1 KB ahead, as a text of several MB
+        // needs: there the hardware's own prefetching left this loop at
+        // half the speed it has on the same text in cache.
         __builtin_prefetch(p + 1024, 0, 0);
+        __builtin_prefetch(o + 1024, 1, 3);
         const unsigned mask = high_bits16(p);
         if ((mask & 0x1249u) == 0x1249u) {
             // Sequences start at offsets 0, 3, 6, 9 and 12. When all five
