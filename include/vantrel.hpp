@@ -119,21 +119,71 @@ private:
 // Each converts the whole input and returns the result in a new string.
 // Under on_error::replace they never throw (except std::bad_alloc); under
 // on_error::fail they throw encoding_error at the first bad input.
+//
+// These functions, map_utf8 and utf8_script_mapper::map are inline: the
+// library reports bad input to them through the non-throwing functions of
+// vantrel::detail, and encoding_error is thrown here, in the caller's own
+// module. An exception thrown inside the DLL could not reach the caller on
+// 32-bit Windows, where each module unwinds with its own statically linked
+// copy of GCC's DWARF unwinder. (A std::bad_alloc from the library's own
+// allocation of a result is still thrown inside the library.)
+
+namespace detail {
+// A bad input found under on_error::fail, as the library reports it to the
+// inline functions of this header (internal to the library; not part of the
+// interface).
+struct failure {
+    std::size_t offset;  // encoding_error::offset()
+    char message[120];   // encoding_error::what(), NUL-terminated; empty: no bad input
+};
+
+[[noreturn]] inline void throw_encoding_error(const failure& f) {
+    throw encoding_error(std::string(f.message), f.offset);
+}
+
+// The whole-text conversions without exceptions for bad input: under
+// on_error::fail they stop at the first one, fill `f` and return an empty
+// string; otherwise f.message is empty.
+VANTREL_API std::string gbk_to_utf8(std::string_view gbk, on_error mode, failure& f);
+VANTREL_API std::string utf8_to_gbk(std::string_view utf8, on_error mode, failure& f);
+VANTREL_API std::u16string gbk_to_utf16(std::string_view gbk, on_error mode, failure& f);
+VANTREL_API std::string utf16_to_gbk(std::u16string_view utf16, on_error mode, failure& f);
+}  // namespace detail
 
 // GBK to standard UTF-8. Invalid GBK becomes U+FFFD (EF BF BD).
-VANTREL_API std::string gbk_to_utf8(std::string_view gbk, on_error mode = on_error::replace);
+inline std::string gbk_to_utf8(std::string_view gbk, on_error mode = on_error::replace) {
+    detail::failure f;
+    std::string out = detail::gbk_to_utf8(gbk, mode, f);
+    if (f.message[0] != '\0') detail::throw_encoding_error(f);
+    return out;
+}
 
 // Standard UTF-8 to GBK. Malformed UTF-8 (per maximal subpart) and
 // characters with no GBK form become '?'; a leading byte order mark is
 // skipped.
-VANTREL_API std::string utf8_to_gbk(std::string_view utf8, on_error mode = on_error::replace);
+inline std::string utf8_to_gbk(std::string_view utf8, on_error mode = on_error::replace) {
+    detail::failure f;
+    std::string out = detail::utf8_to_gbk(utf8, mode, f);
+    if (f.message[0] != '\0') detail::throw_encoding_error(f);
+    return out;
+}
 
 // GBK to UTF-16. Invalid GBK becomes U+FFFD. No byte order mark is written.
-VANTREL_API std::u16string gbk_to_utf16(std::string_view gbk, on_error mode = on_error::replace);
+inline std::u16string gbk_to_utf16(std::string_view gbk, on_error mode = on_error::replace) {
+    detail::failure f;
+    std::u16string out = detail::gbk_to_utf16(gbk, mode, f);
+    if (f.message[0] != '\0') detail::throw_encoding_error(f);
+    return out;
+}
 
 // UTF-16 to GBK. Unpaired surrogates and characters with no GBK form become
 // '?'; a leading U+FEFF is skipped. encoding_error::offset() counts units.
-VANTREL_API std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = on_error::replace);
+inline std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = on_error::replace) {
+    detail::failure f;
+    std::string out = detail::utf16_to_gbk(utf16, mode, f);
+    if (f.message[0] != '\0') detail::throw_encoding_error(f);
+    return out;
+}
 
 // ---------------------------------------------------------------------------
 // Streaming
@@ -374,23 +424,42 @@ VANTREL_API std::size_t map_gbk_in_place(script_mapping mapping, char* text, std
 VANTREL_API std::string map_gbk(script_mapping mapping, std::string_view gbk,
                                 map_unit unit = map_unit::phrase);
 
+namespace detail {
+// map_utf8 and utf8_script_mapper::map without exceptions for bad input:
+// under on_error::fail the first malformed sequence fills `f` (its offset
+// counted from `position`, the bytes of the text mapped before `input`) and
+// the mapping stops there, with output holding the mapped text before it;
+// otherwise f.message is empty. Returns the bytes of `input` mapped.
+VANTREL_API std::size_t map_utf8_chunk(script_mapping mapping, map_unit unit, on_error mode,
+                                       std::size_t position, std::string_view input,
+                                       std::string& output, bool more, failure& f);
+}  // namespace detail
+
 // Maps standard UTF-8 text into a new string. Malformed UTF-8 (read as
 // utf8_to_gbk reads it, per maximal subpart) becomes U+FFFD under
 // on_error::replace; under on_error::fail the first one throws
 // encoding_error ("malformed UTF-8 E4 B8 41 at byte 5"). Characters that
 // GBK does not hold are not an error: they pass through unchanged. A byte
 // order mark is kept.
-VANTREL_API std::string map_utf8(script_mapping mapping, std::string_view utf8,
-                                 on_error mode = on_error::replace,
-                                 map_unit unit = map_unit::phrase);
+inline std::string map_utf8(script_mapping mapping, std::string_view utf8,
+                            on_error mode = on_error::replace,
+                            map_unit unit = map_unit::phrase) {
+    std::string out;
+    out.reserve(utf8.size());
+    detail::failure f;
+    detail::map_utf8_chunk(mapping, unit, mode, 0, utf8, out, false, f);
+    if (f.message[0] != '\0') detail::throw_encoding_error(f);
+    return out;
+}
 
 // Maps one standard UTF-8 text given in chunks cut anywhere (a character
 // may be cut too), appending each result to a string of the caller's.
 // Offsets in errors count from the start of the whole text.
-class VANTREL_API utf8_script_mapper {
+class utf8_script_mapper {
 public:
-    explicit utf8_script_mapper(script_mapping mapping, map_unit unit = map_unit::phrase,
-                                on_error mode = on_error::replace) noexcept;
+    VANTREL_API explicit utf8_script_mapper(script_mapping mapping,
+                                            map_unit unit = map_unit::phrase,
+                                            on_error mode = on_error::replace) noexcept;
 
     // Maps `input` and appends the result to `output`; returns the number of
     // bytes of `input` that are mapped. With more = false that is all of
@@ -400,7 +469,14 @@ public:
     // UTF-8 throws encoding_error; `output` then holds the mapped text before
     // it, and the mapper starts over with reset(). Throws std::bad_alloc
     // when `output` cannot grow.
-    std::size_t map(std::string_view input, std::string& output, bool more);
+    std::size_t map(std::string_view input, std::string& output, bool more) {
+        detail::failure f;
+        const std::size_t mapped =
+            detail::map_utf8_chunk(mapping_, unit_, mode_, position_, input, output, more, f);
+        if (f.message[0] != '\0') detail::throw_encoding_error(f);
+        position_ += mapped;
+        return mapped;
+    }
 
     // Starts a new text: offsets from 0 again.
     void reset() noexcept { position_ = 0; }

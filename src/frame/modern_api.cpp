@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The whole-text functions of vantrel.hpp and its exception: thin wrappers
 // over the streaming decoders and encoders, which write into the result
-// string directly and grow it only if the first estimate is short.
+// string directly and grow it only if the first estimate is short. Bad input
+// under on_error::fail is reported, not thrown: the header's inline functions
+// throw encoding_error in the caller's module.
 #include <cstdio>
 #include <string>
 
@@ -48,7 +50,10 @@ std::string describe(input_kind kind, coder_status status, const bad_input& e) {
 // `estimate` elements, growing it by the worst case of what is left when
 // the estimate is short.
 template <class Coder, class Result, class Input>
-Result convert_whole(Input input, on_error mode, input_kind kind, std::size_t estimate) {
+Result convert_whole(Input input, on_error mode, input_kind kind, std::size_t estimate,
+                     detail::failure& f) {
+    f.offset = 0;
+    f.message[0] = '\0';
     Coder coder(mode);
     Result out;
     out.resize(estimate);
@@ -64,7 +69,10 @@ Result convert_whole(Input input, on_error mode, input_kind kind, std::size_t es
             out.resize(written + Coder::max_output_length(input.size() - read));
             continue;
         }
-        throw encoding_error(describe(kind, r.status, coder.error()), coder.error().offset);
+        const std::string message = describe(kind, r.status, coder.error());
+        std::snprintf(f.message, sizeof f.message, "%s", message.c_str());
+        f.offset = coder.error().offset;
+        return Result();
     }
     out.resize(written);
     return out;
@@ -72,25 +80,28 @@ Result convert_whole(Input input, on_error mode, input_kind kind, std::size_t es
 
 }  // namespace
 
+namespace detail {
+
 // GBK text is mostly two-byte characters (2 to 3 bytes) and ASCII (1 to 1).
-std::string gbk_to_utf8(std::string_view gbk, on_error mode) {
+std::string gbk_to_utf8(std::string_view gbk, on_error mode, failure& f) {
     return convert_whole<gbk_to_utf8_decoder, std::string>(gbk, mode, input_kind::gbk,
-                                                           gbk.size() + gbk.size() / 2 + 4);
+                                                           gbk.size() + gbk.size() / 2 + 4, f);
 }
 
-std::string utf8_to_gbk(std::string_view utf8, on_error mode) {
+std::string utf8_to_gbk(std::string_view utf8, on_error mode, failure& f) {
     return convert_whole<utf8_to_gbk_encoder, std::string>(utf8, mode, input_kind::utf8,
-                                                           utf8.size());
+                                                           utf8.size(), f);
 }
 
-std::u16string gbk_to_utf16(std::string_view gbk, on_error mode) {
+std::u16string gbk_to_utf16(std::string_view gbk, on_error mode, failure& f) {
     return convert_whole<gbk_to_utf16_decoder, std::u16string>(gbk, mode, input_kind::gbk,
-                                                               gbk.size());
+                                                               gbk.size(), f);
 }
 
-std::string utf16_to_gbk(std::u16string_view utf16, on_error mode) {
+std::string utf16_to_gbk(std::u16string_view utf16, on_error mode, failure& f) {
     return convert_whole<utf16_to_gbk_encoder, std::string>(utf16, mode, input_kind::utf16,
-                                                            2 * utf16.size());
+                                                            2 * utf16.size(), f);
 }
 
+}  // namespace detail
 }  // namespace vantrel

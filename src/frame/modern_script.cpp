@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The simplified <-> traditional functions of vantrel.hpp: thin wrappers over
-// the code page 936 walks and the UTF-8 walk of src/script/.
+// the code page 936 walks and the UTF-8 walk of src/script/. Malformed UTF-8
+// under on_error::fail is reported, not thrown: the header's inline functions
+// throw encoding_error in the caller's module.
 #include <cstdio>
 #include <string>
 
@@ -52,30 +54,31 @@ std::string map_gbk(script_mapping mapping, std::string_view gbk, map_unit unit)
     return out;
 }
 
-std::string map_utf8(script_mapping mapping, std::string_view utf8, on_error mode,
-                     map_unit unit) {
-    std::string out;
-    out.reserve(utf8.size());
-    utf8_script_mapper(mapping, unit, mode).map(utf8, out, false);
-    return out;
-}
-
 utf8_script_mapper::utf8_script_mapper(script_mapping mapping, map_unit unit,
                                        on_error mode) noexcept
     : mapping_(mapping), unit_(unit), mode_(mode), position_(0) {}
 
-std::size_t utf8_script_mapper::map(std::string_view input, std::string& output, bool more) {
+namespace detail {
+
+// Behind map_utf8 and utf8_script_mapper::map, which throw encoding_error
+// from the header when `f` reports a malformed sequence.
+std::size_t map_utf8_chunk(script_mapping mapping, map_unit unit, on_error mode,
+                           std::size_t position, std::string_view input, std::string& output,
+                           bool more, failure& f) {
+    f.offset = 0;
+    f.message[0] = '\0';
     script::Utf8Fault fault{};
     const script::Utf8MapResult r = script::map_utf8(
-        to_internal(mapping_), unit_ == map_unit::phrase,
+        to_internal(mapping), unit == map_unit::phrase,
         reinterpret_cast<const unsigned char*>(input.data()), input.size(), output, more,
-        mode_ == on_error::replace, &fault);
+        mode == on_error::replace, &fault);
     if (r.fault) {
-        const std::size_t offset = position_ + fault.offset;
-        throw encoding_error(describe(fault, offset), offset);
+        f.offset = position + fault.offset;
+        const std::string message = describe(fault, f.offset);
+        std::snprintf(f.message, sizeof f.message, "%s", message.c_str());
     }
-    position_ += r.consumed;
     return r.consumed;
 }
 
+}  // namespace detail
 }  // namespace vantrel

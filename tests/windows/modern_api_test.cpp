@@ -40,15 +40,10 @@ TEST(ModernApi, ReplacementUnderReplace) {
 }
 
 TEST(ModernApi, EncodingErrorCrossesTheBoundary) {
-#if defined(__i386__)
-    // 32-bit GCC unwinds with DWARF tables through libgcc, which is linked
-    // statically into the DLL and into this program: the DLL's unwinder does
-    // not know this program's frames, and the throw ends in std::terminate.
-    // (64-bit Windows unwinds through the system's tables and has no such
-    // limit.) Until the header throws from inline code on the caller's
-    // side, x86 callers use on_error::replace or the streaming objects.
-    GTEST_SKIP() << "encoding_error cannot leave the x86 DLL (static DWARF-2 unwinder)";
-#endif
+    // On x86, 32-bit GCC unwinds with DWARF tables through libgcc, linked
+    // statically into the DLL and into this program, and neither copy can
+    // unwind the other's frames: the header throws encoding_error from
+    // inline code, in this program, so it arrives here on x86 too.
     try {
         vantrel::gbk_to_utf8("AB\x81\x20", vantrel::on_error::fail);
         FAIL() << "no exception";
@@ -64,6 +59,15 @@ TEST(ModernApi, EncodingErrorCrossesTheBoundary) {
         const auto* error = dynamic_cast<const vantrel::encoding_error*>(&e);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->offset(), 1u);
+    }
+    // The simplified <-> traditional mapping throws from the header too.
+    try {
+        vantrel::map_utf8(vantrel::script_mapping::s2t, "\xE5\x8F\x91\xC0",
+                          vantrel::on_error::fail);
+        FAIL() << "no exception";
+    } catch (const vantrel::encoding_error& e) {
+        EXPECT_EQ(e.offset(), 3u);
+        EXPECT_STREQ(e.what(), "malformed UTF-8 C0 at byte 3");
     }
 }
 
