@@ -14,8 +14,10 @@
 // Usage: vantrel_variants_bench --data=DIR [--rounds=N] [--quick]
 // Prints one line per case, text and level: case, text (han, mixed, whole
 // or len_NN for NN bytes), level, ns per call of the plain variant and of
-// the level's, and the share of pairs in which the level's batch was the
-// faster (tab-separated). bench/variants.py prints the comparison.
+// the level's, the share of pairs in which the level's batch was the
+// faster, and whether the level's kernel runs at all on that text (1) or
+// both sides run the same code (0, a measure of the noise) (tab-separated).
+// bench/variants.py prints the comparison.
 #include <x86intrin.h>
 
 #include <algorithm>
@@ -107,7 +109,7 @@ double median(std::vector<double> v) {
 }
 
 void compare(const char* name, const char* text, Isa isa, Convert convert, const Pieces& p,
-             int rounds, double tick_ns) {
+             int rounds, double tick_ns, bool runs) {
     std::vector<unsigned char> out(3 * static_cast<std::size_t>(p.length) + 16);
     // About 20 microseconds a batch.
     const long calls = std::max(1L, 20000L / (4 + p.length / 2));
@@ -128,9 +130,9 @@ void compare(const char* name, const char* text, Isa isa, Convert convert, const
         variant_faster += b < a;
     }
     const double per_call = 1.0 / (tick_ns * static_cast<double>(calls));
-    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\n", name, text, vantrel::codec::isa_name(isa),
+    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%d\n", name, text, vantrel::codec::isa_name(isa),
                 median(plain) * per_call, median(variant) * per_call,
-                static_cast<double>(variant_faster) / rounds);
+                static_cast<double>(variant_faster) / rounds, runs ? 1 : 0);
 }
 
 }  // namespace
@@ -156,10 +158,12 @@ int main(int argc, char** argv) {
             Convert convert;
             bool (*is_start)(const std::string&, std::size_t);
             bool (*differs)(const Kernels&, const Kernels&);
+            int min_length;  // the shortest text the kernel runs on
         };
         const Case cases[] = {
             {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
-             [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; }},
+             [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; },
+             64},
         };
         for (const Case& c : cases) {
             // Each level whose kernel for this case differs from the plain
@@ -177,14 +181,19 @@ int main(int argc, char** argv) {
                 const std::string whole = bench::read_file(data_dir + "/" + text + c.suffix);
                 const Pieces p = make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start);
                 const int text_rounds = whole.size() > 1000000 ? std::min(rounds, 31) : rounds;
-                for (Isa isa : levels) compare(c.name, text, isa, c.convert, p, text_rounds, tick_ns);
+                for (Isa isa : levels) {
+                    compare(c.name, text, isa, c.convert, p, text_rounds, tick_ns,
+                            p.length >= c.min_length);
+                }
             }
             const std::string mixed = bench::read_file(data_dir + "/mixed" + c.suffix);
             for (int length = 1; length <= 64; ++length) {
                 const Pieces p = make_pieces(mixed, length, 64, c.is_start);
                 char text[16];
                 std::snprintf(text, sizeof text, "len_%02d", length);
-                for (Isa isa : levels) compare(c.name, text, isa, c.convert, p, rounds, tick_ns);
+                for (Isa isa : levels) {
+                    compare(c.name, text, isa, c.convert, p, rounds, tick_ns, length >= c.min_length);
+                }
             }
         }
     } catch (const std::exception& e) {
