@@ -3,7 +3,9 @@
 """Prints the results of vantrel_bench (Google Benchmark JSON) and of
 encoding_rs_bench (tab-separated) as one Markdown table: per case and text,
 each contender's MB/s of input (nanoseconds per call for the short text) and
-the library's ratio to the fastest peer.
+the library's ratio to the fastest peer; for the mapping also the ratio of
+the mapping by phrase (vantrel_phrase) to the fastest peer and to the
+library's mapping by character (vantrel).
 
 Peers are iconv, ICU, encoding_rs and OpenCC; the plain table loop is shown
 for scale but is no peer. Times are CPU time of the timing thread. With
@@ -17,9 +19,11 @@ import json
 import sys
 
 OURS = "vantrel"
+PHRASE = "vantrel_phrase"  # the mapping by phrase (s2t, t2s)
 PEERS = ["iconv", "icu", "encoding_rs", "opencc"]
-COLUMNS = [OURS] + PEERS + ["table_loop"]
-CASES = ["gbk_to_utf8", "utf8_to_gbk", "utf8_to_gbk_terminated", "gbk_to_utf16", "s2t", "t2s"]
+COLUMNS = [OURS, PHRASE] + PEERS + ["table_loop"]
+CASES = ["gbk_to_utf8", "utf8_to_gbk", "utf8_to_gbk_terminated", "gbk_to_utf16", "s2t", "t2s",
+         "standard_gbk_to_utf8", "standard_utf8_to_gbk"]
 TEXTS = ["han", "mixed", "whole", "short"]
 # Cases of the library only, compared with the peers of another case (the
 # terminated UTF-8 input of UTF_8ToGBK against the peers' counted one).
@@ -68,12 +72,14 @@ def main():
     results.update(read_tsv(sys.argv[2]))
     print("MB/s of input (ns per call for the short text); ratio = "
           f"{OURS} / fastest peer ({', '.join(PEERS)})\n")
-    print("| case | text | " + " | ".join(COLUMNS) + " | fastest peer | ratio |")
-    print("|---|---|" + "---:|" * len(COLUMNS) + "---|---:|")
+    print("| case | text | " + " | ".join(COLUMNS) + " | fastest peer | ratio | phrase ratio |"
+          " phrase / vantrel |")
+    print("|---|---|" + "---:|" * len(COLUMNS) + "---|---:|---:|---:|")
     for case in CASES:
         for text in TEXTS:
             peer_case = PEERS_OF.get(case, case)
-            row = {c: results.get((case if c == OURS else peer_case, text, c)) for c in COLUMNS}
+            row = {c: results.get((case if c in (OURS, PHRASE) else peer_case, text, c))
+                   for c in COLUMNS}
             if case in PEERS_OF:
                 row["table_loop"] = None
             if all(v is None for v in row.values()):
@@ -82,11 +88,16 @@ def main():
             timed = {c: v for c, v in row.items() if isinstance(v, tuple)}
             peers = [c for c in PEERS if c in timed]
             best = max(peers, key=lambda c: timed[c][0]) if peers else None
-            ratio = ""
+            ratio = phrase_ratio = phrase_share = ""
             if best and OURS in timed:
                 ratio = f"{timed[OURS][0] / timed[best][0]:.2f}x"
+            if best and PHRASE in timed:
+                phrase_ratio = f"{timed[PHRASE][0] / timed[best][0]:.2f}x"
+                if OURS in timed:
+                    phrase_share = f"{timed[PHRASE][0] / timed[OURS][0]:.2f}"
             cells = " | ".join(cell(row[c], short) for c in COLUMNS)
-            print(f"| {case} | {text} | {cells} | {best or ''} | {ratio} |")
+            print(f"| {case} | {text} | {cells} | {best or ''} | {ratio} | {phrase_ratio} |"
+                  f" {phrase_share} |")
     errors = sorted("/".join(k) + ": " + v for k, v in results.items() if isinstance(v, str))
     if errors:
         print("\nnot timed:\n  " + "\n  ".join(errors), file=sys.stderr)

@@ -51,6 +51,15 @@ prepare mixed /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8 /usr/share/gnupg/help
 # user converting these files hands over, markup and all).
 find /usr/share/man/zh_CN -name '*.gz' | LC_ALL=C sort | xargs zcat >"$data/man_zh_CN.txt"
 prepare whole "$fortunes/chinese" "$data/man_zh_CN.txt"
+# The standard UTF-8 cases keep U+0080-U+07FF (·, ×, é, Greek, Cyrillic).
+prepare_standard() {  # name source...
+  local name=$1
+  shift
+  perl -pe 's/\e\[[0-9;]*m//g' "$@" | { iconv -c -f UTF-8 -t CP936 || [ $? -eq 1 ]; } >"$data/$name.std.gbk"
+  iconv -f CP936 -t UTF-8 "$data/$name.std.gbk" >"$data/$name.std.utf8"
+}
+prepare_standard han "$fortunes/tang300.u8" "$fortunes/song100.u8"
+prepare_standard mixed /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8 /usr/share/gnupg/help.zh_CN.txt
 printf 'Hello, 世界! GBK 文本 ok' | to_gbk >"$data/short.gbk"   # 24 bytes
 iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
 

@@ -27,6 +27,8 @@
 #include "iconv_peer.h"
 #include "icu_peer.h"
 #include "opencc_peer.h"
+#include "standard_bench.h"
+#include "vantrel.hpp"
 
 namespace {
 
@@ -130,6 +132,28 @@ double agreement(const std::string& source, const std::string& ours, const std::
 
 // Below this a mapping is taken for a wrong answer.
 constexpr double kMinAgreement = 0.80;
+
+// The characters where a mapping by phrase differs from OpenCC, leaving out
+// those where OpenCC's character has no GBK form (the GBK text cannot hold
+// it, so the library keeps the source character there); -1 when the texts
+// do not line up.
+long phrase_differences(const std::string& ours, const std::string& opencc) {
+    const std::u32string a = code_points(ours), o = code_points(opencc);
+    if (a.size() != o.size()) return -1;
+    long differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == o[i] || o[i] >= 0x10000) continue;
+        if (o[i] < 0x800) {  // the texts hold no character from U+0080 to U+07FF
+            ++differ;
+            continue;
+        }
+        char utf8[4] = {static_cast<char>(0xE0 | (o[i] >> 12)),
+                        static_cast<char>(0x80 | ((o[i] >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (o[i] & 0x3F)), 0};
+        if (vantrel::utf8_to_gbk(std::string_view(utf8, 3)).size() == 2) ++differ;
+    }
+    return differ;
+}
 
 // What a mapping contender's check finds: an empty error when the result is
 // right, and the agreement with OpenCC where it was measured.
@@ -274,6 +298,26 @@ void add_mappings(Peers& p, const Corpus& c) {
                         return std::string_view(work, n);
                     },
                     gbk_check);
+        // By phrase: OpenCC's result, character for character.
+        const vantrel::script_mapping phrase_mapping =
+            d.vantrel == GB2312ToGBK ? vantrel::script_mapping::s2t : vantrel::script_mapping::t2s;
+        add_mapping(prefix + "vantrel_phrase", d.gbk, gbk_bytes,
+                    [phrase_mapping](char* work, size_t n) {
+                        vantrel::map_gbk_in_place(phrase_mapping, work, n);
+                        return std::string_view(work, n);
+                    },
+                    [&p, &expected](const std::string& out) {
+                        Verdict v;
+                        const long differ = phrase_differences(p.gbk_to_utf8(out), expected);
+                        if (differ != 0) {
+                            char buf[96];
+                            std::snprintf(buf, sizeof buf,
+                                          "wrong output: %ld characters differ from OpenCC",
+                                          differ);
+                            v.error = buf;
+                        }
+                        return v;
+                    });
         const bench::CharTableMap& table = d.table;
         add_mapping(prefix + "table_loop", d.gbk, gbk_bytes,
                     [&table](char* work, size_t n) {
@@ -328,6 +372,7 @@ int main(int argc, char** argv) {
         short_text.gbk = bench::read_file(data_dir + "/short.gbk");
         short_text.utf8 = bench::read_file(data_dir + "/short.utf8");
         add_converters(peers, short_text, quick ? 0 : 1000000);
+        bench::add_standard_cases(data_dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel_bench: %s\n", e.what());
         return 1;

@@ -10,31 +10,55 @@ namespace vantrel {
 namespace cli {
 
 const char kUsage[] =
-    "Usage: vantrel SUBCOMMAND [-o FILE] [FILE...]\n"
+    "Usage: vantrel SUBCOMMAND [OPTION...] [FILE...]\n"
     "       vantrel --help | --version\n";
 
 const char kHelp[] =
-    "Usage: vantrel SUBCOMMAND [-o FILE] [FILE...]\n"
+    "Usage: vantrel SUBCOMMAND [OPTION...] [FILE...]\n"
     "       vantrel --help | --version\n"
     "\n"
-    "Converts Chinese text. Reads the FILEs one after another (standard input\n"
-    "when there are none, or for '-') and writes to standard output.\n"
+    "Converts Chinese text between GBK (code page 936), UTF-8 and UTF-16LE, and\n"
+    "maps simplified and traditional characters. Reads the FILEs one after\n"
+    "another, each a text of its own (standard input when there are none, or\n"
+    "for '-'), and writes to standard output.\n"
     "\n"
     "Subcommands:\n"
-    "  gbk-to-utf8   GBK text to UTF-8 (every non-ASCII character in three bytes)\n"
-    "  utf8-to-gbk   UTF-8 to GBK text (unrepresentable characters become '?')\n"
-    "  gbk-to-utf16  GBK text to UTF-16LE, no byte order mark\n"
-    "  s2t           GBK text, simplified characters to traditional\n"
-    "  t2s           GBK text, traditional characters to simplified\n"
+    "  gbk-to-utf8   GBK to UTF-8\n"
+    "  utf8-to-gbk   UTF-8 to GBK (a byte order mark at the start is dropped)\n"
+    "  gbk-to-utf16  GBK to UTF-16LE\n"
+    "  utf16-to-gbk  UTF-16LE to GBK (a byte order mark at the start is dropped)\n"
+    "  s2t           simplified Chinese to traditional, by phrase as OpenCC's\n"
+    "                s2t does, in GBK text\n"
+    "  t2s           traditional Chinese to simplified, likewise\n"
     "\n"
     "Options:\n"
-    "  -o, --output FILE  write to FILE, replacing it only when all went well\n"
+    "  -o, --output FILE  write to FILE ('-' for standard output), replacing it\n"
+    "                     only when all went well\n"
+    "  -r, --replace      convert bad input too, and report how many characters\n"
+    "                     were replaced: invalid GBK, and malformed UTF-8 for\n"
+    "                     s2t and t2s, become U+FFFD; malformed UTF-8 or UTF-16,\n"
+    "                     and characters with no GBK form, become '?' in GBK\n"
+    "      --three-byte   gbk-to-utf8, utf8-to-gbk: the legacy UTF-8 form of the\n"
+    "                     library's Vantrel.h exports (every non-ASCII character\n"
+    "                     in three bytes), converted as they convert, unchecked\n"
+    "      --bom          gbk-to-utf16: write the byte order mark FF FE first\n"
+    "      --characters   s2t, t2s: map each character on its own, as the\n"
+    "                     Vantrel.h exports do, instead of by phrase\n"
+    "      --utf8         s2t, t2s: standard UTF-8 text instead of GBK;\n"
+    "                     characters that GBK lacks pass through unchanged\n"
     "  -h, --help         show this help\n"
     "      --version      show the version\n"
-    "      --chunk-size=N read N bytes at a time (for testing; default 65536)\n"
     "\n"
-    "Exit status: 0 on success, 1 if a file cannot be read or written,\n"
-    "2 for a command line that is not understood.\n";
+    "UTF-8 is standard UTF-8 unless --three-byte is given. The conversions stop\n"
+    "at the first bad input (an invalid GBK sequence, malformed UTF-8 or\n"
+    "UTF-16, a character with no GBK form) unless --replace is given, and say\n"
+    "where: 'FILE: line L, byte B: ...', where L is 1 plus the number of line\n"
+    "feeds before the bad input, and B the position of its first byte in that\n"
+    "line, from 1. With -o, FILE is then left as it was. s2t and t2s pass GBK\n"
+    "text through as it is, bytes that are no character included.\n"
+    "\n"
+    "Exit status: 0 on success; 1 for bad input or a file that cannot be read\n"
+    "or written; 2 for a command line that is not understood.\n";
 
 namespace {
 
@@ -48,6 +72,38 @@ bool parse_chunk_size(const std::string& text, std::size_t& size) {
 
 bool starts_with(const char* s, const char* prefix) {
     return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+const char* name_of(Command command) {
+    switch (command) {
+        case Command::GbkToUtf8: return "gbk-to-utf8";
+        case Command::Utf8ToGbk: return "utf8-to-gbk";
+        case Command::GbkToUtf16: return "gbk-to-utf16";
+        case Command::Utf16ToGbk: return "utf16-to-gbk";
+        case Command::S2t: return "s2t";
+        case Command::T2s: return "t2s";
+    }
+    return "";
+}
+
+// The options that only some subcommands take.
+bool check_options(const Arguments& args, std::string& error) {
+    const Command c = args.command;
+    const std::string sub = name_of(c);
+    if (args.three_byte && c != Command::GbkToUtf8 && c != Command::Utf8ToGbk) {
+        error = "option '--three-byte' does not apply to " + sub;
+    } else if (args.bom && c != Command::GbkToUtf16) {
+        error = "option '--bom' does not apply to " + sub;
+    } else if ((args.characters || args.utf8) && c != Command::S2t && c != Command::T2s) {
+        error = std::string("option '") + (args.characters ? "--characters" : "--utf8") +
+                "' does not apply to " + sub;
+    } else if (args.replace && (c == Command::S2t || c == Command::T2s) && !args.utf8) {
+        error = "option '--replace' applies to " + sub + " only with --utf8 (GBK text is mapped as it is)";
+    } else if (args.replace && args.three_byte) {
+        error = "options '--replace' and '--three-byte' do not go together: the three-byte form is "
+                "converted unchecked, as the legacy exports convert it";
+    }
+    return error.empty();
 }
 
 }  // namespace
@@ -105,6 +161,16 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
             }
             args.output = value;
             have_output = true;
+        } else if (std::strcmp(arg, "-r") == 0 || std::strcmp(arg, "--replace") == 0) {
+            args.replace = true;
+        } else if (std::strcmp(arg, "--three-byte") == 0) {
+            args.three_byte = true;
+        } else if (std::strcmp(arg, "--bom") == 0) {
+            args.bom = true;
+        } else if (std::strcmp(arg, "--characters") == 0) {
+            args.characters = true;
+        } else if (std::strcmp(arg, "--utf8") == 0) {
+            args.utf8 = true;
         } else if (starts_with(arg, "--chunk-size=")) {
             if (!parse_chunk_size(arg + std::strlen("--chunk-size="), args.chunk_size)) {
                 error = std::string("invalid chunk size in '") + arg + "'";
@@ -119,7 +185,7 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
         error = "no subcommand given";
         return false;
     }
-    return true;
+    return check_options(args, error);
 }
 
 }  // namespace cli

@@ -144,6 +144,7 @@ const ChunkConverter& chunk_converter(Command command) {
         case Command::GbkToUtf16: return kGbkToUtf16;
         case Command::S2t: return kS2t;
         case Command::T2s: return kT2s;
+        case Command::Utf16ToGbk: break;  // has no legacy export
     }
     return kGbkToUtf8;
 }

@@ -14,7 +14,8 @@ struct NamedCommand {
 
 constexpr NamedCommand kCommands[] = {
     {"gbk-to-utf8", Command::GbkToUtf8}, {"utf8-to-gbk", Command::Utf8ToGbk},
-    {"gbk-to-utf16", Command::GbkToUtf16}, {"s2t", Command::S2t},
+    {"gbk-to-utf16", Command::GbkToUtf16}, {"utf16-to-gbk", Command::Utf16ToGbk},
+    {"s2t", Command::S2t},
     {"t2s", Command::T2s},
 };
 

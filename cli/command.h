@@ -6,7 +6,7 @@
 namespace vantrel {
 namespace cli {
 
-enum class Command { GbkToUtf8, Utf8ToGbk, GbkToUtf16, S2t, T2s };
+enum class Command { GbkToUtf8, Utf8ToGbk, GbkToUtf16, Utf16ToGbk, S2t, T2s };
 
 // The subcommand called `name`; false if there is none.
 bool command_from_name(const char* name, Command* command);

@@ -15,6 +15,17 @@ long read_some(int fd, unsigned char* data, std::size_t size) {
     }
 }
 
+long read_full(int fd, unsigned char* data, std::size_t size) {
+    std::size_t have = 0;
+    while (have < size) {
+        const long got = read_some(fd, data + have, size - have);
+        if (got < 0) return -1;
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    return static_cast<long>(have);
+}
+
 bool write_all(int fd, const unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t put = ::write(fd, data, size);

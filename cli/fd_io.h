@@ -12,6 +12,10 @@ namespace cli {
 // errno set.
 long read_some(int fd, unsigned char* data, std::size_t size);
 
+// Reads until `size` bytes are in or the input ends; returns the count, or
+// -1 with errno set.
+long read_full(int fd, unsigned char* data, std::size_t size);
+
 // Writes all `size` bytes; returns false with errno set on failure.
 bool write_all(int fd, const unsigned char* data, std::size_t size);
 

@@ -3,40 +3,41 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "signal_cleanup.h"
 
 namespace vantrel {
 namespace cli {
 namespace {
 
 std::string reason() { return std::strerror(errno); }
+std::string reason(int error) { return std::strerror(error); }
 
-// The temporary file of the running tool, removed if a signal ends the run
-// (one OutputFile per run).
-char g_temporary[PATH_MAX + 16];
-
-void remove_temporary_and_die(int sig) {
-    if (g_temporary[0] != '\0') ::unlink(g_temporary);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
+// The directory part of `path` with its slash ("" for a bare name).
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-void guard_temporary(const std::string& path) {
-    if (path.size() >= sizeof g_temporary) return;
-    std::memcpy(g_temporary, path.c_str(), path.size() + 1);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, remove_temporary_and_die);
-}
-
-void unguard_temporary() {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
-    g_temporary[0] = '\0';
+// Follows `path` through symbolic links to the name at their end, which
+// need not exist. Returns 0 or an errno value.
+int follow_links(const std::string& path, std::string& end) {
+    end = path;
+    for (int hops = 0;; ++hops) {
+        char link[PATH_MAX];
+        const ssize_t size = ::readlink(end.c_str(), link, sizeof link);
+        if (size < 0) return 0;  // not a link, or not there: the end
+        if (hops == 40) return ELOOP;
+        if (static_cast<std::size_t>(size) == sizeof link) return ENAMETOOLONG;
+        const std::string target(link, static_cast<std::size_t>(size));
+        end = target[0] == '/' ? target : directory_of(end) + target;
+    }
 }
 
 mode_t new_file_mode() {
@@ -45,42 +46,116 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// `name` cut to at most `limit` bytes, not inside a UTF-8 sequence.
+std::string cut_name(const std::string& name, std::size_t limit) {
+    if (name.size() <= limit) return name;
+    std::size_t size = limit;
+    while (size > 0 && (static_cast<unsigned char>(name[size]) & 0xC0) == 0x80) --size;
+    return name.substr(0, size);
+}
+
+// Creates a new private file NAME.XXXXXX in `dir_fd`, NAME cut so that the
+// whole fits the directory's name limit. Returns the descriptor or -1.
+int create_temporary(int dir_fd, const std::string& dir, const std::string& name,
+                     std::string& temporary) {
+    long limit = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+    if (limit < 14) limit = NAME_MAX;
+    const std::string stem = cut_name(name, static_cast<std::size_t>(limit) - 7) + ".";
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    unsigned long long state = static_cast<unsigned long long>(now.tv_nsec) ^
+                               (static_cast<unsigned long long>(now.tv_sec) << 20) ^
+                               (static_cast<unsigned long long>(::getpid()) << 40);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = stem;
+        for (int k = 0; k < 6; ++k) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            temporary += kLetters[(state >> 33) % (sizeof kLetters - 1)];
+        }
+        const int fd = ::openat(dir_fd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            set_file_to_remove(dir_fd, temporary.c_str());
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temporary_.empty()) {
-        ::unlink(temporary_.c_str());
-        unguard_temporary();
-    }
+    remove_temporary();
+    if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+void OutputFile::remove_temporary() {
+    if (temporary_.empty()) return;
+    SignalsHeld held;
+    ::unlinkat(dir_fd_, temporary_.c_str(), 0);
+    clear_file_to_remove();
+    temporary_.clear();
 }
 
 bool OutputFile::open(const std::string& path, std::string& error) {
     path_ = path;
-    target_ = path;
+    std::string target;
     struct stat st;
     const bool exists = ::stat(path.c_str(), &st) == 0;
+    const int stat_error = exists ? 0 : errno;
     if (exists && !S_ISREG(st.st_mode)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0) error = path + ": " + reason();
         return fd_ >= 0;
     }
-    // Replace the file a symbolic link points to, not the link.
     if (exists) {
+        // The kernel's resolution, which also knows the links of /proc.
         char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) != nullptr) target_ = resolved;
+        if (::realpath(path.c_str(), resolved) == nullptr) {
+            error = path + ": " + reason();
+            return false;
+        }
+        target = resolved;
+    } else if (stat_error != ENOENT) {
+        error = path + ": " + reason(stat_error);
+        return false;
+    } else if (const int failure = follow_links(path, target)) {
+        // Not there, or a dangling link: the name at the end of the links.
+        error = path + ": " + reason(failure);
+        return false;
     }
-    std::string name = target_ + ".XXXXXX";
-    std::vector<char> templ(name.begin(), name.end());
-    templ.push_back('\0');
-    fd_ = ::mkstemp(templ.data());
-    if (fd_ < 0) {
+    const std::string dir = directory_of(target);
+    name_ = target.substr(dir.size());
+    if (name_.empty()) {
+        error = path + ": " + reason(EISDIR);
+        return false;
+    }
+#ifdef O_PATH
+    dir_fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+#else
+    dir_fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+    if (dir_fd_ < 0) {
         error = path + ": " + reason();
         return false;
     }
-    temporary_ = templ.data();
-    guard_temporary(temporary_);
-    // mkstemp makes the file private; give it the mode the file would have.
+    catch_ending_signals();
+    int failure = 0;
+    {
+        SignalsHeld held;
+        fd_ = create_temporary(dir_fd_, dir, name_, temporary_);
+        if (fd_ < 0) {
+            failure = errno;
+            temporary_.clear();
+        }
+    }
+    if (fd_ < 0) {
+        error = path + ": " + reason(failure);
+        return false;
+    }
+    // The temporary file is private; give it the mode the file would have.
     ::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
     return true;
 }
@@ -93,12 +168,13 @@ bool OutputFile::commit(std::string& error) {
         return false;
     }
     if (temporary_.empty()) return true;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    SignalsHeld held;
+    if (::renameat(dir_fd_, temporary_.c_str(), dir_fd_, name_.c_str()) != 0) {
         error = path_ + ": " + reason();
         return false;
     }
+    clear_file_to_remove();
     temporary_.clear();
-    unguard_temporary();
     return true;
 }
 

@@ -2,6 +2,11 @@
 // Safe writing of `-o FILE`: the text goes to a temporary file in the same
 // directory, which replaces FILE only when the whole run has succeeded, so a
 // failed run never leaves FILE half-written or truncated.
+//
+// A symbolic link is a name for what it points to, whether that exists yet
+// or not: the file at the end of the links is written (created if need be)
+// and the links stay as they are. A signal that ends the run removes the
+// temporary file (see signal_cleanup.h).
 #ifndef VANTREL_CLI_OUTPUT_FILE_H
 #define VANTREL_CLI_OUTPUT_FILE_H
 
@@ -26,9 +31,12 @@ public:
     bool commit(std::string& error);
 
 private:
+    void remove_temporary();
+
     std::string path_;       // what the user named
-    std::string target_;     // the file replaced, symbolic links resolved
-    std::string temporary_;  // empty when writing directly
+    std::string name_;       // the file replaced, in dir_fd_
+    std::string temporary_;  // in dir_fd_; empty when writing directly
+    int dir_fd_ = -1;
     int fd_ = -1;
 };
 

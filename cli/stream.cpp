@@ -10,8 +10,8 @@
 namespace vantrel {
 namespace cli {
 
-bool convert_stream(const ChunkConverter& converter, const StreamEnds& ends, std::size_t chunk_size,
-                    std::string& error) {
+StreamResult convert_stream(const ChunkConverter& converter, const StreamEnds& ends,
+                            std::size_t chunk_size, std::string& error) {
     // [carried bytes][one read of up to chunk_size][padding]
     std::vector<unsigned char> buffer(kMaxCarry + chunk_size + kPadding);
     std::vector<unsigned char> out;
@@ -20,7 +20,7 @@ bool convert_stream(const ChunkConverter& converter, const StreamEnds& ends, std
         const long got = read_some(ends.input_fd, buffer.data() + carried, chunk_size);
         if (got < 0) {
             error = ends.input_name + ": " + std::strerror(errno);
-            return false;
+            return StreamResult::ReadFailed;
         }
         const bool at_end = got == 0;
         const std::size_t size = carried + static_cast<std::size_t>(got);
@@ -33,14 +33,14 @@ bool convert_stream(const ChunkConverter& converter, const StreamEnds& ends, std
         if (take > 0) {
             if (!converter.convert(buffer.data(), take, out)) {
                 error = ends.input_name + ": the library could not convert the text";
-                return false;
+                return StreamResult::ConvertFailed;
             }
             if (!write_all(ends.output_fd, out.data(), out.size())) {
                 error = ends.output_name + ": " + std::strerror(errno);
-                return false;
+                return StreamResult::WriteFailed;
             }
         }
-        if (at_end) return true;
+        if (at_end) return StreamResult::Done;
         carried = size - take;
         std::memmove(buffer.data(), buffer.data() + take, carried);
     }

@@ -26,9 +26,16 @@ struct StreamEnds {
     const std::string& output_name;
 };
 
-// Returns false with a message naming the file and the reason in `error`.
-bool convert_stream(const ChunkConverter& converter, const StreamEnds& ends, std::size_t chunk_size,
-                    std::string& error);
+enum class StreamResult {
+    Done,
+    ReadFailed,     // the input could not be read; the output is usable
+    WriteFailed,    // the output could not be written
+    ConvertFailed,  // the library reported a failure
+};
+
+// On failure, `error` holds a message naming the file and the reason.
+StreamResult convert_stream(const ChunkConverter& converter, const StreamEnds& ends,
+                            std::size_t chunk_size, std::string& error);
 
 }  // namespace cli
 }  // namespace vantrel

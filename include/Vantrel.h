@@ -120,8 +120,10 @@ VANTREL_API int UTF_8ToUnicode(unsigned short* output, char* input);
 // ---------------------------------------------------------------------------
 
 // Rewrites the terminated GBK text `text` in place with traditional
-// characters. Every character keeps its width, so the text keeps its length
-// and terminator. Returns 0, or -1 on failure (the text is then unchanged).
+// characters, each character on its own. Every character keeps its width, so
+// the text keeps its length and terminator; nothing at or after the
+// terminator is read or written. Returns 0: the mapping cannot fail (the
+// legacy failure result -1 is never returned).
 VANTREL_API int GB2312ToGBK(char* text);
 
 // Rewrites the terminated GBK text `text` in place with simplified

@@ -12,6 +12,8 @@
 //   - gbk_to_utf8_decoder, gbk_to_utf16_decoder,
 //     utf8_to_gbk_encoder, utf16_to_gbk_encoder
 //                                          streaming over caller-owned buffers
+//   - map_gbk_in_place, map_gbk, map_utf8,
+//     utf8_script_mapper                   simplified <-> traditional Chinese
 //
 // This header is independent of the legacy header Vantrel.h, whose exports
 // keep the library's three-byte UTF-8 form. Everything here speaks standard
@@ -149,7 +151,9 @@ VANTREL_API std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = 
 // A call never writes part of a character: it stops with
 // coder_status::output_full when the next character does not fit. An output
 // buffer of max_output_length(chunk size) elements always takes a whole
-// chunk (then output_full never happens).
+// chunk (then output_full never happens). The whole output buffer may serve
+// as scratch: the elements past `written` have unspecified values after a
+// call; nothing outside output[0 .. output_size) is written.
 //
 // No member function allocates or throws. The objects are small, copyable
 // values; copy one to save a conversion's state.
@@ -310,6 +314,102 @@ public:
 
 private:
     detail::coder_state state_;
+};
+
+// ---------------------------------------------------------------------------
+// Simplified and traditional Chinese
+// ---------------------------------------------------------------------------
+// Rewrites Chinese text with traditional characters (s2t) or simplified ones
+// (t2s), with the dictionaries of OpenCC (Open Chinese Convert) restricted
+// to the characters of GBK.
+//
+// By phrase (map_unit::phrase, the default) the result is OpenCC's
+// (`opencc -c s2t.json` or `t2s.json`) for every character that GBK holds:
+// at each character the longest phrase of the dictionary that starts there
+// is mapped as a whole (白发 -> 白髮, 北斗 stays 北斗), and a character that
+// starts no phrase is mapped on its own. By character (map_unit::character)
+// each character is mapped on its own, as the legacy exports GB2312ToGBK and
+// GBKToGB2321 do (白发 -> 白發, 北斗 -> 北鬥).
+//
+// Only two-byte GBK characters change, each into a two-byte GBK character,
+// so a GBK text keeps its length and every character its place. Any other
+// byte or character passes through unchanged, and it ends a phrase: ASCII,
+// the one-byte 80 and FF, bytes that are no GBK character (GBK input is not
+// validated), and in UTF-8 every character that GBK does not hold (emoji,
+// é in a Chinese phrase, a byte order mark). A few of OpenCC's results lie
+// outside GBK (騧 -> 䯄, 輗 -> 𫐐 in t2s): in GBK text such a character stays
+// as it is; in UTF-8 it is written as OpenCC has it.
+//
+// Text in chunks: with more = true, the functions below stop before the
+// characters whose result the text after them could still change (fewer than
+// map_max_kept_bytes bytes at the end of the chunk) and say how far they
+// got; give the rest again in front of the next chunk. Any split of a text
+// then maps exactly as the whole text in one call.
+
+// Which way to map.
+enum class script_mapping {
+    s2t,  // simplified to traditional
+    t2s,  // traditional to simplified
+};
+
+// By phrase (OpenCC's result) or character by character (the legacy
+// exports' result).
+enum class map_unit { phrase, character };
+
+// The most bytes that a call with more = true keeps back at the end of its
+// chunk (the longest phrase, a cut character).
+constexpr std::size_t map_max_kept_bytes = 64;
+
+// Maps text[0 .. length), GBK, in place. Returns the number of leading bytes
+// that are mapped: `length` when more is false; with more = true, the bytes
+// from there on are untouched and belong in front of the next chunk (at
+// least length - map_max_kept_bytes are mapped when length is larger).
+// Allocates nothing, never fails, and reads and writes nothing outside the
+// text.
+VANTREL_API std::size_t map_gbk_in_place(script_mapping mapping, char* text, std::size_t length,
+                                         map_unit unit = map_unit::phrase,
+                                         bool more = false) noexcept;
+
+// Maps GBK text into a new string of the same length.
+VANTREL_API std::string map_gbk(script_mapping mapping, std::string_view gbk,
+                                map_unit unit = map_unit::phrase);
+
+// Maps standard UTF-8 text into a new string. Malformed UTF-8 (read as
+// utf8_to_gbk reads it, per maximal subpart) becomes U+FFFD under
+// on_error::replace; under on_error::fail the first one throws
+// encoding_error ("malformed UTF-8 E4 B8 41 at byte 5"). Characters that
+// GBK does not hold are not an error: they pass through unchanged. A byte
+// order mark is kept.
+VANTREL_API std::string map_utf8(script_mapping mapping, std::string_view utf8,
+                                 on_error mode = on_error::replace,
+                                 map_unit unit = map_unit::phrase);
+
+// Maps one standard UTF-8 text given in chunks cut anywhere (a character
+// may be cut too), appending each result to a string of the caller's.
+// Offsets in errors count from the start of the whole text.
+class VANTREL_API utf8_script_mapper {
+public:
+    explicit utf8_script_mapper(script_mapping mapping, map_unit unit = map_unit::phrase,
+                                on_error mode = on_error::replace) noexcept;
+
+    // Maps `input` and appends the result to `output`; returns the number of
+    // bytes of `input` that are mapped. With more = false that is all of
+    // them. With more = true the rest (fewer than map_max_kept_bytes bytes:
+    // a cut character, the start of a possible phrase) is left for the next
+    // call, in front of the next chunk. Under on_error::fail, malformed
+    // UTF-8 throws encoding_error; `output` then holds the mapped text before
+    // it, and the mapper starts over with reset(). Throws std::bad_alloc
+    // when `output` cannot grow.
+    std::size_t map(std::string_view input, std::string& output, bool more);
+
+    // Starts a new text: offsets from 0 again.
+    void reset() noexcept { position_ = 0; }
+
+private:
+    script_mapping mapping_;
+    map_unit unit_;
+    on_error mode_;
+    std::size_t position_;  // bytes of the whole text mapped before this call
 };
 
 }  // namespace vantrel

@@ -10,8 +10,15 @@
 #ifndef VANTREL_TESTS_GUARD_PAGE_H
 #define VANTREL_TESTS_GUARD_PAGE_H
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstring>
@@ -22,6 +29,23 @@ namespace vantrel_test {
 class GuardedBuffer {
 public:
     explicit GuardedBuffer(std::size_t size) : size_(size) {
+#if defined(_WIN32)
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        const std::size_t page = info.dwPageSize;
+        const std::size_t data_pages = (size + page - 1) / page;
+        mapped_size_ = (data_pages + 1) * page;
+        void* base = VirtualAlloc(nullptr, mapped_size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (base == nullptr) throw std::runtime_error("VirtualAlloc failed");
+        base_ = static_cast<unsigned char*>(base);
+        unsigned char* guard = base_ + data_pages * page;
+        DWORD old_protection;
+        if (!VirtualProtect(guard, page, PAGE_NOACCESS, &old_protection)) {
+            VirtualFree(base_, 0, MEM_RELEASE);
+            throw std::runtime_error("VirtualProtect failed");
+        }
+        data_ = guard - size;
+#else
         const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t data_pages = (size + page - 1) / page;
         mapped_size_ = (data_pages + 1) * page;
@@ -35,8 +59,13 @@ public:
             throw std::runtime_error("mprotect failed");
         }
         data_ = guard - size;
+#endif
     }
+#if defined(_WIN32)
+    ~GuardedBuffer() { VirtualFree(base_, 0, MEM_RELEASE); }
+#else
     ~GuardedBuffer() { munmap(base_, mapped_size_); }
+#endif
     GuardedBuffer(const GuardedBuffer&) = delete;
     GuardedBuffer& operator=(const GuardedBuffer&) = delete;
 

@@ -25,10 +25,11 @@ constexpr std::size_t kNoError = static_cast<std::size_t>(-1);
 // replacements, and under on_error::fail the offset of the first bad input
 // and what the error shows (its bytes, or the code point for UTF-16 and
 // unmappable characters).
-template <class In, class Out>
+template <class InType, class Out>
 struct Case {
+    using In = InType;
     const char* what;
-    In input;
+    InType input;
     Out replaced_output;
     std::size_t replaced;
     std::size_t fail_offset;  // kNoError: converts under fail too
@@ -238,6 +239,39 @@ void check_case(const C& c, Whole whole, std::size_t max_char_output) {
     }
 }
 
+// The same row inside a long text (40 characters of 中 before and after),
+// so that the bad input meets the converters' block paths: the output is
+// the row's with the context's around it, the offset moves by the prefix.
+template <class Coder, class Out, class C, class Whole>
+void check_in_context(const C& c, Whole whole, const typename C::In& context,
+                      const Out& context_out) {
+    SCOPED_TRACE(c.what);
+    typename C::In prefix, suffix;
+    Out out_prefix, out_suffix;
+    for (int k = 0; k < 40; ++k) {
+        prefix += context;
+        out_prefix += context_out;
+    }
+    suffix = prefix;
+    out_suffix = out_prefix;
+    const typename C::In input = prefix + c.input + suffix;
+    // A bad sequence cut by the row's end may take the context's first
+    // byte with it; such rows (and leading byte order marks) stay short.
+    EXPECT_EQ(whole(input, on_error::replace), out_prefix + c.replaced_output + out_suffix);
+    if (c.fail_offset == kNoError) return;
+    try {
+        whole(input, on_error::fail);
+        ADD_FAILURE() << "no encoding_error";
+    } catch (const vantrel::encoding_error& e) {
+        EXPECT_EQ(e.offset(), prefix.size() + c.fail_offset);
+    }
+    for (std::size_t cut : {prefix.size() - 1, prefix.size() + 1, input.size() - suffix.size() + 1}) {
+        const auto r = stream<Coder, Out>(input, {cut}, Coder::max_output_length(input.size()),
+                                          on_error::replace);
+        EXPECT_EQ(r.output, out_prefix + c.replaced_output + out_suffix);
+    }
+}
+
 TEST(ModernCases, InvalidGbk) {
     for (const auto& c : kGbkCases) {
         check_case<vantrel::gbk_to_utf8_decoder, std::string>(
@@ -283,6 +317,45 @@ TEST(ModernCases, MalformedUtf16) {
 }
 
 // The error messages of encoding_error.
+bool cut_at_end(const std::string& in, bool gbk) {
+    // A row whose last character is incomplete would join the context.
+    if (in.empty()) return false;
+    if (gbk) {
+        std::size_t k = 0;
+        while (k < in.size()) {
+            const unsigned char b = static_cast<unsigned char>(in[k]);
+            if (b >= 0x81 && b <= 0xFE && k + 1 == in.size()) return true;
+            k += (b >= 0x81 && b <= 0xFE && static_cast<unsigned char>(in[k + 1]) >= 0x40 &&
+                  in[k + 1] != 0x7F && static_cast<unsigned char>(in[k + 1]) != 0xFF)
+                     ? 2
+                     : 1;
+        }
+        return false;
+    }
+    return vantrel::utf8_to_gbk(in) != vantrel::utf8_to_gbk(in + "a").substr(0, vantrel::utf8_to_gbk(in + "a").size() - 1);
+}
+
+TEST(ModernCases, RowsInsideLongTexts) {
+    for (const auto& c : kGbkCases) {
+        if (cut_at_end(c.input, true)) continue;
+        check_in_context<vantrel::gbk_to_utf8_decoder, std::string>(
+            c, [](const std::string& in, on_error m) { return vantrel::gbk_to_utf8(in, m); },
+            std::string("\xD6\xD0"), std::string("\xE4\xB8\xAD"));
+    }
+    for (const auto& c : kUtf8Cases) {
+        if (c.input.rfind("\xEF\xBB", 0) == 0 || cut_at_end(c.input, false)) continue;
+        check_in_context<vantrel::utf8_to_gbk_encoder, std::string>(
+            c, [](const std::string& in, on_error m) { return vantrel::utf8_to_gbk(in, m); },
+            std::string("\xE4\xB8\xAD"), std::string("\xD6\xD0"));
+    }
+    for (const auto& c : kUtf16Cases) {
+        if (c.input[0] == 0xFEFF || (c.input.back() >= 0xD800 && c.input.back() <= 0xDBFF)) continue;
+        check_in_context<vantrel::utf16_to_gbk_encoder, std::string>(
+            c, [](const std::u16string& in, on_error m) { return vantrel::utf16_to_gbk(in, m); },
+            std::u16string(u"\u4E2D"), std::string("\xD6\xD0"));
+    }
+}
+
 TEST(ModernCases, ErrorMessages) {
     auto message = [](auto f) -> std::string {
         try {

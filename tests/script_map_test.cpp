@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Simplified <-> traditional mapping in place: the exports on boundary bytes,
-// and the rewrite's failure paths through stand-in services.
+// and the mapping by phrase on a table of phrase cases and in chunks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,14 +10,13 @@
 
 #include "Vantrel.h"
 #include "platform/codepage.h"
-#include "platform/string_map.h"
-#include "script/in_place_mapping.h"
+#include "script/script_map.h"
 
 namespace {
 
 using vantrel::platform::ScriptMapping;
-using vantrel::script::MappingServices;
-using vantrel::script::map_in_place;
+using vantrel::script::map_characters;
+using vantrel::script::map_phrases;
 
 using Export = int (*)(char*);
 
@@ -125,110 +124,189 @@ TEST(ScriptMap, WholeCodePageInOneText) {
     }
 }
 
-// Stand-in services that record their calls and can be told to fail.
-struct Calls {
-    int measures = 0;
-    int allocations = 0;
-    int maps = 0;
-    int releases = 0;
-    std::size_t allocated = 0;
-    std::size_t out_size = 0;
-};
-Calls calls;
-
-std::size_t measure_ok(ScriptMapping m, const unsigned char* text, std::size_t length) noexcept {
-    ++calls.measures;
-    return vantrel::platform::measure_script_mapping(m, text, length);
-}
-std::size_t measure_fails(ScriptMapping, const unsigned char*, std::size_t) noexcept {
-    ++calls.measures;
-    return 0;
-}
-std::size_t measure_short(ScriptMapping, const unsigned char*, std::size_t length) noexcept {
-    ++calls.measures;
-    return length - 1;
-}
-std::size_t measure_long(ScriptMapping, const unsigned char*, std::size_t length) noexcept {
-    ++calls.measures;
-    return length + 1;
-}
-std::size_t map_ok(ScriptMapping m, const unsigned char* text, std::size_t length,
-                   unsigned char* out, std::size_t out_size) noexcept {
-    ++calls.maps;
-    calls.out_size = out_size;
-    return vantrel::platform::map_script(m, text, length, out, out_size);
-}
-// Scribbles over the scratch, then reports failure or a short result.
-std::size_t map_fails(ScriptMapping, const unsigned char*, std::size_t, unsigned char* out,
-                      std::size_t out_size) noexcept {
-    ++calls.maps;
-    std::memset(out, 'X', out_size - 1);
-    return 0;
-}
-std::size_t map_short(ScriptMapping, const unsigned char*, std::size_t length,
-                      unsigned char* out, std::size_t out_size) noexcept {
-    ++calls.maps;
-    std::memset(out, 'X', out_size - 1);
-    return length - 1;
-}
-void* allocate_ok(std::size_t size) noexcept {
-    ++calls.allocations;
-    calls.allocated = size;
-    return std::malloc(size);
-}
-void* allocate_fails(std::size_t) noexcept {
-    ++calls.allocations;
-    return nullptr;
-}
-void release(void* block) noexcept {
-    ++calls.releases;
-    std::free(block);
-}
-
-TEST(ScriptMapRewrite, RunsTheStepsWithAScratchOfOneMoreByte) {
-    const MappingServices services = {measure_ok, map_ok, allocate_ok, release};
-    calls = Calls();
-    char text[] = "A\xB9\xFA";
-    EXPECT_EQ(map_in_place(text, ScriptMapping::to_traditional, services), 0);
-    EXPECT_STREQ(text, "A\x87\xF8");
-    EXPECT_EQ(calls.measures, 1);
-    EXPECT_EQ(calls.allocated, 4u);
-    EXPECT_EQ(calls.out_size, 4u);
-    EXPECT_EQ(calls.releases, 1);
-
-    calls = Calls();
-    char empty[] = "";
-    EXPECT_EQ(map_in_place(empty, ScriptMapping::to_traditional, services), 0);
-    EXPECT_EQ(calls.measures + calls.allocations + calls.maps, 0) << "empty text reached a service";
-}
-
-struct FailureCase {
-    const char* name;
-    MappingServices services;
-    bool allocates;
-};
-
-constexpr FailureCase kFailureCases[] = {
-    {"measure fails", {measure_fails, map_ok, allocate_ok, release}, false},
-    {"measure shorter than the text", {measure_short, map_ok, allocate_ok, release}, false},
-    {"measure longer than the text", {measure_long, map_ok, allocate_ok, release}, false},
-    {"allocation fails", {measure_ok, map_ok, allocate_fails, release}, true},
-    {"map fails", {measure_ok, map_fails, allocate_ok, release}, true},
-    {"map delivers too little", {measure_ok, map_short, allocate_ok, release}, true},
-};
-
-TEST(ScriptMapRewrite, FailureLeavesTheTextAndReleasesTheScratch) {
-    for (const FailureCase& c : kFailureCases) {
-        SCOPED_TRACE(c.name);
-        calls = Calls();
-        std::vector<char> text = {'A', '\xB9', '\xFA', 'B', '\0'};
-        const std::vector<char> before = text;
-        EXPECT_EQ(map_in_place(text.data(), ScriptMapping::to_traditional, c.services), -1);
-        EXPECT_EQ(text, before);
-        EXPECT_EQ(calls.allocations, c.allocates ? 1 : 0);
-        const bool got_scratch = c.services.allocate != allocate_fails && c.allocates;
-        EXPECT_EQ(calls.releases, got_scratch ? 1 : 0);
+// Code page 936 bytes of UTF-8 text whose characters the code page holds
+// (through the encode table, which the code page tests check against ICU).
+std::string gbk(const char* utf8) {
+    std::string out;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    while (*p != 0) {
+        unsigned unit = *p;
+        int more = unit >= 0xE0 ? 2 : unit >= 0xC0 ? 1 : 0;
+        unit &= more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+        for (++p; more > 0; --more, ++p) unit = unit << 6 | (*p & 0x3Fu);
+        const unsigned pair = vantrel::platform::cp936_encode(static_cast<std::uint16_t>(unit));
+        EXPECT_NE(pair, vantrel::platform::kDefaultChar) << "U+" << std::hex << unit;
+        if (pair >= 0x100) out += static_cast<char>(pair >> 8);
+        out += static_cast<char>(pair & 0xFF);
     }
+    return out;
+}
+
+std::string by_phrase(ScriptMapping mapping, std::string text) {
+    auto* bytes = reinterpret_cast<unsigned char*>(&text[0]);
+    EXPECT_EQ(map_phrases(mapping, bytes, text.size()), text.size());
+    return text;
+}
+
+std::string by_character(ScriptMapping mapping, std::string text) {
+    map_characters(mapping, reinterpret_cast<unsigned char*>(&text[0]), text.size());
+    return text;
+}
+
+struct PhraseCase {
+    const char* name;
+    ScriptMapping mapping;
+    const char* text;       // UTF-8 here, GBK when mapped
+    const char* phrases;    // by phrase (OpenCC's result)
+    const char* characters; // character by character
+};
+
+constexpr auto kS2t = ScriptMapping::to_traditional;
+constexpr auto kT2s = ScriptMapping::to_simplified;
+
+// The phrase mapping's results are OpenCC's (opencc -c s2t.json / t2s.json).
+const PhraseCase kPhraseCases[] = {
+    {"phrase that keeps 斗", kS2t, "北斗", "北斗", "北鬥"},
+    {"phrase that picks 髮", kS2t, "白发", "白髮", "白發"},
+    {"phrase that keeps 干", kS2t, "干戈", "干戈", "幹戈"},
+    {"phrase that keeps 里", kS2t, "百里", "百里", "百裏"},
+    {"phrase at the start", kS2t, "白发老人", "白髮老人", "白發老人"},
+    {"phrase at the end", kS2t, "老人白发", "老人白髮", "老人白發"},
+    {"phrases back to back", kS2t, "北斗白发干戈", "北斗白髮干戈", "北鬥白發幹戈"},
+    {"phrases among ascii", kS2t, "a北斗 b白发\nc", "a北斗 b白髮\nc", "a北鬥 b白發\nc"},
+    // 锻炼 -> 鍛鍊 and 锻炼出 -> 鍛煉出: the longer phrase wins where it fits.
+    {"shorter phrase alone", kS2t, "锻炼", "鍛鍊", "鍛煉"},
+    {"longest phrase wins", kS2t, "锻炼出", "鍛煉出", "鍛煉出"},
+    {"longest phrase then more", kS2t, "锻炼出发", "鍛煉出發", "鍛煉出發"},
+    // 憎恶 and 恶心 overlap: the walk takes the phrase that starts first.
+    {"overlap, first phrase wins", kS2t, "憎恶心", "憎惡心", "憎惡心"},
+    {"overlap, second phrase alone", kS2t, "恶心", "噁心", "惡心"},
+    // A byte between the characters breaks a phrase.
+    {"ascii inside a phrase", kS2t, "白A发", "白A發", "白A發"},
+    {"space inside a phrase", kS2t, "北 斗", "北 鬥", "北 鬥"},
+    {"0x80 inside a phrase", kS2t, "白€发", "白€發", "白€發"},
+    {"traditional phrase", kT2s, "變徵", "变徵", "变征"},
+    // OpenCC gives 二𫫇英, whose 𫫇 the code page lacks: 噁 stays as it is,
+    // and the phrase still keeps the character mapping of 噁 away.
+    {"phrase with a character the code page lacks", kT2s, "二噁英", "二噁英", "二恶英"},
+    {"traditional characters", kT2s, "國家體育", "国家体育", "国家体育"},
+};
+
+TEST(ScriptMapPhrases, MapsAsOpenccDoes) {
+    for (const PhraseCase& c : kPhraseCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = gbk(c.text);
+        EXPECT_EQ(by_phrase(c.mapping, text), gbk(c.phrases));
+        EXPECT_EQ(by_character(c.mapping, text), gbk(c.characters));
+    }
+}
+
+// The character walk is what the exports run on the text before the
+// terminator.
+TEST(ScriptMapPhrases, CharacterWalkIsTheExports) {
+    for (const PhraseCase& c : kPhraseCases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = gbk(c.text);
+        int result = -2;
+        EXPECT_EQ(run_export(c.mapping == kS2t ? GB2312ToGBK : GBKToGB2321, text, &result),
+                  by_character(c.mapping, text));
+        EXPECT_EQ(result, 0);
+    }
+}
+
+// Bytes that are no character in the middle of phrases: a lead byte with a
+// trail that cannot end a character is copied with its trail, and the walk
+// goes on after both.
+TEST(ScriptMapPhrases, InvalidBytesBetweenCharacters) {
+    const std::string bai = gbk("白"), fa = gbk("发");
+    for (const char* junk : {"\xB0\x30", "\xB0\x7F", "\xB0\xFF", "\xFF", "\x80", "\xB0\x0A"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(junk)));
+        const std::string text = bai + junk + fa + fa;
+        EXPECT_EQ(by_phrase(kS2t, text), gbk("白") + junk + gbk("發發"));
+    }
+    // A lead byte at the very end stays, after a phrase and alone.
+    EXPECT_EQ(by_phrase(kS2t, gbk("白发") + "\xB0"), gbk("白髮") + "\xB0");
+    EXPECT_EQ(by_phrase(kS2t, "\xB0"), "\xB0");
+    EXPECT_EQ(by_phrase(kS2t, ""), "");
+}
+
+// The end of the text cuts a phrase: what is before the end maps on its own,
+// and nothing at or after the end is read or written.
+TEST(ScriptMapPhrases, PhraseCutByTheEnd) {
+    for (const char* whole : {"百里", "白发", "锻炼出", "北斗"}) {
+        SCOPED_TRACE(whole);
+        const std::string text = gbk(whole);
+        for (std::size_t cut = 0; cut < text.size(); ++cut) {
+            std::vector<unsigned char> exact(text.begin(), text.begin() + static_cast<long>(cut));
+            EXPECT_EQ(map_phrases(kS2t, exact.data(), cut), cut);
+            EXPECT_EQ(std::string(exact.begin(), exact.end()),
+                      by_phrase(kS2t, text.substr(0, cut)));
+            std::string longer = text;
+            map_phrases(kS2t, reinterpret_cast<unsigned char*>(&longer[0]), cut);
+            EXPECT_EQ(longer.substr(cut), text.substr(cut)) << "cut at " << cut;
+        }
+    }
+    // The same through the terminator of the character exports.
+    std::string text = gbk("白发") + '\0' + gbk("发");
+    GB2312ToGBK(&text[0]);
+    EXPECT_EQ(text, gbk("白發") + '\0' + gbk("发"));
+}
+
+// Mapping in chunks: each call keeps back the bytes that text after them
+// could still change, and the caller gives them again with the next chunk.
+std::string in_chunks(ScriptMapping mapping, const std::string& text,
+                      const std::vector<std::size_t>& cuts) {
+    std::string out, pending;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t to = i < cuts.size() ? cuts[i] : text.size();
+        pending += text.substr(from, to - from);
+        from = to;
+        const bool more = i < cuts.size();
+        const std::size_t done = map_phrases(
+            mapping, reinterpret_cast<unsigned char*>(&pending[0]), pending.size(), more);
+        EXPECT_LE(done, pending.size());
+        if (more && pending.size() > vantrel::script::max_phrase_bytes(mapping)) {
+            EXPECT_GE(done, pending.size() - vantrel::script::max_phrase_bytes(mapping));
+        }
+        if (!more) {
+            EXPECT_EQ(done, pending.size());
+        }
+        out += pending.substr(0, done);
+        pending.erase(0, done);
+    }
+    return out;
+}
+
+TEST(ScriptMapPhrases, ChunksMapAsOneCall) {
+    std::string text;
+    for (const PhraseCase& c : kPhraseCases) text += gbk(c.text) + "x";
+    text += gbk("朝辞白帝彩云间，千里江陵一日还。") + "\xB0";
+    for (ScriptMapping mapping : {kS2t, kT2s}) {
+        const std::string whole = by_phrase(mapping, text);
+        // Two chunks, cut at every byte.
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            ASSERT_EQ(in_chunks(mapping, text, {cut}), whole) << "cut at " << cut;
+        }
+        // One byte at a time, and three bytes at a time.
+        std::vector<std::size_t> ones, threes;
+        for (std::size_t k = 1; k < text.size(); ++k) ones.push_back(k);
+        for (std::size_t k = 3; k < text.size(); k += 3) threes.push_back(k);
+        EXPECT_EQ(in_chunks(mapping, text, ones), whole);
+        EXPECT_EQ(in_chunks(mapping, text, threes), whole);
+    }
+}
+
+// Each direction's longest phrase, in bytes, is what the chunk contract
+// promises: a chunk of more bytes always makes progress.
+TEST(ScriptMapPhrases, LongestPhrase) {
+    EXPECT_EQ(vantrel::script::max_phrase_bytes(kS2t), 32u);
+    EXPECT_EQ(vantrel::script::max_phrase_bytes(kT2s), 28u);
+    // A text shorter than the longest phrase keeps everything back.
+    std::string text = gbk("白发");
+    EXPECT_EQ(map_phrases(kS2t, reinterpret_cast<unsigned char*>(&text[0]), text.size(), true),
+              0u);
+    EXPECT_EQ(text, gbk("白发"));
 }
 
 }  // namespace

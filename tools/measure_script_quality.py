@@ -1,30 +1,56 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
 """Measure how often the library's simplified <-> traditional mapping agrees
-with OpenCC's phrase-aware conversion, over the Han characters of real text.
+with OpenCC, per Han character of real text, by character and by phrase.
 
 For each text (UTF-8), the part that code page 936 can hold (`iconv -c`) is
-mapped by the library (GB2312ToGBK, through ctypes) and by `opencc -c s2t.json`;
-the two results are compared character by character at every position that
-holds a Han character in the source. The ceiling is the best agreement that
-any character-for-character table within the code page could reach on the
-same texts. For the other direction the text is first
-made traditional with `opencc -c s2t.json`, then compared the same way between
-GBKToGB2321 and `opencc -c t2s.json`. Lines whose conversions differ in length
-cannot be aligned and are left out (and counted).
+mapped by the library and by `opencc -c s2t.json`, and the two results are
+compared at every position that holds a Han character in the source. For the
+other direction the text is first made traditional with `opencc -c s2t.json`
+(again through `iconv -c`), then mapped by the library and by
+`opencc -c t2s.json`. The library maps GBK text in place, through ctypes:
 
-Needs: opencc, libopencc-data, iconv (libc-bin); texts from fortunes-zh by default.
-Usage: measure_script_quality.py [--lib build/libvantrel.so] [--show N] [TEXT...]
+- by character: the legacy exports GB2312ToGBK / GBKToGB2321;
+- by phrase: vantrel::map_gbk_in_place of vantrel.hpp (map_unit::phrase).
+
+Every position where the two disagree is a miss; each is listed with its
+context, and marked when OpenCC's character has no GBK form (the library's
+GBK text cannot hold it, so the source character stays). Lines whose
+conversions differ in length cannot be aligned and are left out (and
+counted).
+
+Texts by default (when installed): fortunes-zh (chinese, tang300, song100),
+manpages-zh (every zh_CN page, and every zh_TW page, each set as one text),
+vim's Chinese tutors, gnupg's Chinese help.
+
+Needs: opencc, libopencc-data, iconv (libc-bin), a built libvantrel.so.
+Usage: measure_script_quality.py [--lib build/libvantrel.so] [--show N]
+                                 [--markdown] [TEXT...]
 """
 
 import argparse
-import collections
 import ctypes
+import glob
+import gzip
 import os
 import subprocess
 import sys
 
-DEFAULT_TEXTS = ["/usr/share/games/fortunes/" + name for name in ("chinese", "tang300", "song100")]
+FORTUNES = "/usr/share/games/fortunes/"
+DEFAULT_TEXTS = [
+    ("fortunes-zh chinese", [FORTUNES + "chinese"]),
+    ("fortunes-zh tang300", [FORTUNES + "tang300"]),
+    ("fortunes-zh song100", [FORTUNES + "song100"]),
+    ("manpages-zh zh_CN", sorted(glob.glob("/usr/share/man/zh_CN/man*/*.gz"))),
+    ("manpages-zh zh_TW", sorted(glob.glob("/usr/share/man/zh_TW/man*/*.gz"))),
+    ("vim tutor zh_cn", ["/usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8"]),
+    ("vim tutor zh_tw", ["/usr/share/vim/vim90/tutor/tutor.zh_tw.utf-8"]),
+    ("gnupg help zh_CN", ["/usr/share/gnupg/help.zh_CN.txt"]),
+    ("gnupg help zh_TW", ["/usr/share/gnupg/help.zh_TW.txt"]),
+]
+
+S2T, T2S = 0, 1            # vantrel::script_mapping
+BY_PHRASE, BY_CHARACTER = 0, 1  # vantrel::map_unit
 
 
 def is_han(ch):
@@ -45,7 +71,11 @@ def run(args, data):
 
 
 def to_gbk(text):
-    return run(["iconv", "-c", "-f", "UTF-8", "-t", "CP936"], text.encode("utf-8"))
+    out = subprocess.run(["iconv", "-c", "-f", "UTF-8", "-t", "CP936"],
+                         input=text.encode("utf-8"), capture_output=True)
+    if out.returncode not in (0, 1):  # 1: characters outside GBK were dropped
+        sys.exit("iconv failed: " + out.stderr.decode(errors="replace"))
+    return out.stdout
 
 
 def from_gbk(data):
@@ -56,11 +86,38 @@ def opencc(config, text):
     return run(["opencc", "-c", config], text.encode("utf-8")).decode("utf-8")
 
 
-def library_map(function, gbk):
-    buffer = ctypes.create_string_buffer(gbk)
-    if function(buffer) != 0:
-        sys.exit("the library reported a failure")
-    return buffer.raw[:len(gbk)]
+def read_text(paths):
+    parts = []
+    for path in paths:
+        opener = gzip.open if path.endswith(".gz") else open
+        with opener(path, "rb") as f:
+            parts.append(f.read().decode("utf-8", errors="replace"))
+    return "\n".join(parts)
+
+
+class Library:
+    def __init__(self, path):
+        lib = ctypes.CDLL(os.path.abspath(path))
+        # int GB2312ToGBK(char*), int GBKToGB2321(char*) (C++ linkage)
+        self.by_character = [lib["_Z11GB2312ToGBKPc"], lib["_Z11GBKToGB2321Pc"]]
+        for function in self.by_character:
+            function.argtypes = [ctypes.c_char_p]
+            function.restype = ctypes.c_int
+        # std::size_t vantrel::map_gbk_in_place(script_mapping, char*, std::size_t,
+        #                                       map_unit, bool) noexcept
+        self.in_place = lib["_ZN7vantrel16map_gbk_in_placeENS_14script_mappingEPcmNS_8map_unitEb"]
+        self.in_place.argtypes = [ctypes.c_int, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_int,
+                                  ctypes.c_bool]
+        self.in_place.restype = ctypes.c_size_t
+
+    def map(self, direction, by_phrase, gbk):
+        buffer = ctypes.create_string_buffer(gbk)
+        if by_phrase:
+            if self.in_place(direction, buffer, len(gbk), BY_PHRASE, False) != len(gbk):
+                sys.exit("map_gbk_in_place did not map the whole text")
+        elif self.by_character[direction](buffer) != 0:
+            sys.exit("the export reported a failure")
+        return buffer.raw[:len(gbk)]
 
 
 class Tally:
@@ -68,8 +125,7 @@ class Tally:
         self.agree = 0
         self.total = 0
         self.unaligned = 0
-        self.misses = collections.Counter()
-        self.oracle = collections.defaultdict(collections.Counter)
+        self.misses = []  # (context, source, ours, opencc)
 
     def add(self, source, ours, oracle):
         for s_line, o_line, r_line in zip(source.split("\n"), ours.split("\n"),
@@ -80,71 +136,82 @@ class Tally:
                 continue
             for i in han:
                 self.total += 1
-                self.oracle[s_line[i]][r_line[i]] += 1
                 if o_line[i] == r_line[i]:
                     self.agree += 1
                 else:
-                    self.misses[(s_line[i], o_line[i], r_line[i])] += 1
+                    context = "%s[%s]%s" % (r_line[max(0, i - 8):i], r_line[i],
+                                            r_line[i + 1:i + 9])
+                    self.misses.append((context.strip(), s_line[i], o_line[i], r_line[i]))
 
-    def ceiling(self):
-        """The agreement of the best table any character-for-character mapping
-        within the code page could have on these texts: per source character,
-        OpenCC's most frequent result that the code page holds."""
-        best = 0
-        for results in self.oracle.values():
-            best += max((n for ch, n in results.items() if in_code_page(ch)), default=0)
-        return best
-
-    def line(self, label):
-        def share(n):
-            return 100.0 * n / self.total if self.total else 0.0
-        return "%-24s %8d Han %8d agree %8.3f%%  ceiling %8.3f%%  (%d unaligned)" % (
-            label, self.total, self.agree, share(self.agree), share(self.ceiling()),
-            self.unaligned)
+    def share(self):
+        return 100.0 * self.agree / self.total if self.total else 100.0
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--lib", default=os.path.join("build", "libvantrel.so"))
-    parser.add_argument("--show", type=int, default=0,
-                        help="list the N most frequent disagreements per direction")
-    parser.add_argument("texts", nargs="*", default=DEFAULT_TEXTS)
+    parser.add_argument("--show", type=int, default=10,
+                        help="list at most N misses per text, direction and mode")
+    parser.add_argument("--markdown", action="store_true", help="print the table as Markdown")
+    parser.add_argument("texts", nargs="*", help="UTF-8 texts (default: see above)")
     options = parser.parse_args()
 
-    lib = ctypes.CDLL(os.path.abspath(options.lib))
-    # The exports have C++ linkage: int GB2312ToGBK(char*), int GBKToGB2321(char*).
-    to_traditional = lib["_Z11GB2312ToGBKPc"]
-    to_simplified = lib["_Z11GBKToGB2321Pc"]
-    for function in (to_traditional, to_simplified):
-        function.argtypes = [ctypes.c_char_p]
-        function.restype = ctypes.c_int
+    library = Library(options.lib)
+    texts = ([(os.path.basename(t), [t]) for t in options.texts] if options.texts else
+             [(name, paths) for name, paths in DEFAULT_TEXTS
+              if paths and all(os.path.exists(p) for p in paths)])
 
-    totals = {"s2t": Tally(), "t2s": Tally()}
-    for path in options.texts:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            original = f.read()
-        # Simplified to traditional, on what the code page holds of the text.
+    rows = []
+    miss_lines = []
+    for name, paths in texts:
+        original = read_text(paths)
         gbk = to_gbk(original)
         simplified = from_gbk(gbk)
-        per_text = {"s2t": Tally(), "t2s": Tally()}
-        for tally in (per_text["s2t"], totals["s2t"]):
-            tally.add(simplified, from_gbk(library_map(to_traditional, gbk)),
-                      opencc("s2t.json", simplified))
-        # Traditional to simplified, on OpenCC's traditional form of the text.
         traditional_gbk = to_gbk(opencc("s2t.json", original))
         traditional = from_gbk(traditional_gbk)
-        for tally in (per_text["t2s"], totals["t2s"]):
-            tally.add(traditional, from_gbk(library_map(to_simplified, traditional_gbk)),
-                      opencc("t2s.json", traditional))
-        for direction in ("s2t", "t2s"):
-            print(per_text[direction].line("%s %s" % (direction, os.path.basename(path))))
-    for direction in ("s2t", "t2s"):
-        print(totals[direction].line("%s all texts" % direction))
-    for direction in ("s2t", "t2s"):
-        if options.show:
-            print("\n%s: most frequent disagreements (source ours opencc count)" % direction)
-            for (source, ours, oracle), count in totals[direction].misses.most_common(options.show):
-                print("  %s %s %s %d" % (source, ours, oracle, count))
+        oracle = {S2T: opencc("s2t.json", simplified), T2S: opencc("t2s.json", traditional)}
+        source = {S2T: (simplified, gbk), T2S: (traditional, traditional_gbk)}
+        row = {"name": name}
+        for direction, label in ((S2T, "s2t"), (T2S, "t2s")):
+            text, text_gbk = source[direction]
+            for by_phrase, mode in ((False, "character"), (True, "phrase")):
+                tally = Tally()
+                tally.add(text, from_gbk(library.map(direction, by_phrase, text_gbk)),
+                          oracle[direction])
+                row[(label, mode)] = tally
+                outside = sum(1 for m in tally.misses if not in_code_page(m[3]))
+                if tally.misses and by_phrase:
+                    miss_lines.append("%s, %s by phrase: %d misses (%d where OpenCC's character "
+                                      "has no GBK form)" % (name, label, len(tally.misses),
+                                                            outside))
+                    for context, s, o, r in tally.misses[:options.show]:
+                        miss_lines.append("  %s  %s -> ours %s, OpenCC %s%s" % (
+                            context, s, o, r, "" if in_code_page(r) else " (no GBK form)"))
+        rows.append(row)
+
+    def pct(tally):
+        return "%.3f%%" % tally.share() if tally.total else "-"
+
+    columns = [("s2t", "character"), ("s2t", "phrase"), ("t2s", "character"), ("t2s", "phrase")]
+    if options.markdown:
+        print("| text | Han characters | s2t by character | s2t by phrase | t2s by character |"
+              " t2s by phrase |")
+        print("|---|---:|---:|---:|---:|---:|")
+        for row in rows:
+            print("| %s | %d | %s |" % (row["name"], row[("s2t", "phrase")].total,
+                                        " | ".join(pct(row[c]) for c in columns)))
+    else:
+        print("%-22s %9s %12s %12s %12s %12s" % ("text", "Han", "s2t char", "s2t phrase",
+                                                  "t2s char", "t2s phrase"))
+        for row in rows:
+            print("%-22s %9d %12s %12s %12s %12s" % (
+                row["name"], row[("s2t", "phrase")].total, *(pct(row[c]) for c in columns)))
+    unaligned = sum(row[c].unaligned for row in rows for c in columns)
+    if unaligned:
+        print("\n%d Han characters on lines that could not be aligned were left out" % unaligned)
+    if miss_lines:
+        print("\nMisses by phrase ([OpenCC's character] in OpenCC's text):")
+        print("\n".join(miss_lines))
 
 
 if __name__ == "__main__":

@@ -29,6 +29,7 @@ CpuFeatures read_cpu_features() {
     unsigned leaf7_ebx = 0;
     __cpuid_count(7, 0, eax, leaf7_ebx, ecx, edx);
     unsigned ext_ecx = 0;
+    // GCC's cpuid.h returns the highest leaf as unsigned, clang's as int.
     if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000001u) {
         __cpuid(0x80000001u, eax, ebx, ext_ecx, edx);
     }

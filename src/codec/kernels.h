@@ -37,7 +37,8 @@ struct Kernels {
 // The table the converters use. Holds the plain kernels until the library's
 // load-time initialisation replaces it, so a call made before that is
 // still right.
-#if defined(__GNUC__)
+// (Windows DLLs export only what is marked for export: no visibility there.)
+#if defined(__GNUC__) && !defined(_WIN32)
 extern Kernels active_kernels __attribute__((visibility("hidden")));
 #else
 extern Kernels active_kernels;

@@ -112,9 +112,8 @@ inline utf8_char read_utf8(const unsigned char* p, std::size_t avail) {
     int need;
     unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range (Unicode table 3-7)
     char32_t cp;
-    if (c < 0xC2) {
-        return {0, -1};
-    } else if (c < 0xE0) {
+    if (c < 0xC2 || c > 0xF4) return {0, -1};
+    if (c < 0xE0) {
         need = 2;
         cp = c & 0x1Fu;
     } else if (c < 0xF0) {
@@ -122,13 +121,11 @@ inline utf8_char read_utf8(const unsigned char* p, std::size_t avail) {
         if (c == 0xE0) lo = 0xA0;
         if (c == 0xED) hi = 0x9F;
         cp = c & 0x0Fu;
-    } else if (c < 0xF5) {
+    } else {
         need = 4;
         if (c == 0xF0) lo = 0x90;
         if (c == 0xF4) hi = 0x8F;
         cp = c & 0x07u;
-    } else {
-        return {0, -1};
     }
     for (int i = 1; i < need; ++i) {
         if (static_cast<std::size_t>(i) >= avail) return {0, 0};

@@ -1,19 +1,84 @@
 // SPDX-License-Identifier: Apache-2.0
 // UTF-16 to GBK, validating: the loop behind utf16_to_gbk_encoder.
-// ASCII: 1 unit to 1 byte; other BMP characters: 1 unit to 2 bytes (or 1
-// for U+20AC and U+F8F5). A surrogate pair and unmappable characters: to
-// '?'. An unpaired surrogate: to '?'.
+//
+// Ratios: ASCII: 1 unit to 1 byte; other BMP characters: 1 unit to 2 bytes
+// (or 1 for U+20AC and U+F8F5). A surrogate pair and characters with no GBK
+// form: to '?'. An unpaired surrogate: to '?'.
+//
+// While 8 units and 16 bytes of room remain, the loop takes 8 units of
+// ASCII at a time (narrowed with one 8-byte store), and otherwise one unit
+// whose code takes two bytes (surrogates and characters with no GBK form
+// have none). Anything else goes through the character-at-a-time step,
+// which the last units use as well. The stores may write up to 8 bytes past
+// the output they report, inside the room they were given.
+#include <algorithm>
+
+#include "codec/ascii_run.h"
 #include "codec/standard_kernel.h"
+#include "codec/unaligned.h"
 
 namespace vantrel {
 namespace codec {
 namespace standard {
+namespace {
 
-kernel_result<char16_t, unsigned char> utf16_to_gbk(const char16_t* in, const char16_t* end,
-                                                    unsigned char* out, unsigned char* out_end,
-                                                    bool replace) {
+using result = kernel_result<char16_t, unsigned char>;
+
+// True when the 8 units at in are all below 0x80.
+inline bool ascii8(const char16_t* in) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + 4, 8);
+    return ((a | b) & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+// The 8 units at in, all below 0x80, as 8 bytes at out.
+inline void narrow8(unsigned char* out, const char16_t* in) {
+#if VANTREL_HAVE_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+#else
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(in[k]);
+#endif
+}
+
+}  // namespace
+
+result utf16_to_gbk(const char16_t* in, const char16_t* end, unsigned char* out,
+                    unsigned char* out_end, bool replace) {
     std::size_t replaced = 0;
-    while (in < end) {
+    for (;;) {
+        while (end - in >= 8 && out_end - out >= 16) {
+            char16_t u = *in;
+            if (u < 0x80) {
+                if (ascii8(in)) {
+                    narrow8(out, in);
+                    in += 8;
+                    out += 8;
+                } else {
+                    *out++ = static_cast<unsigned char>(u);
+                    ++in;
+                }
+                continue;
+            }
+            // A run of characters with two-byte codes (surrogates and
+            // characters with no GBK form have none).
+            const char16_t* const limit = in + std::min(end - in - 8, (out_end - out - 16) / 2);
+            std::uint16_t code = platform::cp936_encode(u);
+            if (code <= 0xFF) break;
+            for (;;) {
+                store_be16(out, code);
+                ++in;
+                out += 2;
+                if (in > limit || (u = *in) < 0x80) break;
+                code = platform::cp936_encode(u);
+                if (code <= 0xFF) break;
+            }
+        }
+        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+
+        // One character.
         const char16_t u = *in;
         if (u < 0x80) {
             if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
@@ -45,7 +110,6 @@ kernel_result<char16_t, unsigned char> utf16_to_gbk(const char16_t* in, const ch
         }
         in += used;
     }
-    return {in, out, kernel_stop::input_end, replaced};
 }
 
 }  // namespace standard

@@ -13,7 +13,8 @@ namespace cp936_internal {
 // The tables are the library's own: declared hidden so that code in the
 // library reaches them directly rather than through the global offset table
 // (which the compiler would reload after every byte store in a loop).
-#if defined(__GNUC__)
+// Windows DLLs export only what is marked for export and have no such table.
+#if defined(__GNUC__) && !defined(_WIN32)
 #define VANTREL_TABLE_VISIBILITY __attribute__((visibility("hidden")))
 #else
 #define VANTREL_TABLE_VISIBILITY

@@ -30,6 +30,16 @@ TEST(CommandLine, NotUnderstoodGivesUsageAndExit2) {
         {"s2t", "-o", "a", "--output", "b"},
         {"s2t", "--chunk-size=0"},
         {"s2t", "--chunk-size=12k"},
+        // Options that the subcommand does not take.
+        {"s2t", "--replace"},
+        {"gbk-to-utf16", "--three-byte"},
+        {"utf16-to-gbk", "--three-byte"},
+        {"gbk-to-utf8", "--bom"},
+        {"utf8-to-gbk", "--three-byte", "-r"},
+        {"gbk-to-utf8", "--characters"},
+        {"utf8-to-gbk", "--utf8"},
+        {"s2t", "-r"},
+        {"t2s", "--three-byte"},
     };
     ScratchDir dir;
     for (const std::vector<std::string>& args : cases) {
@@ -49,9 +59,13 @@ TEST(CommandLine, HelpAndVersion) {
     for (const char* help : {"--help", "-h"}) {
         const ToolResult r = run_tool(dir, {"t2s", help});
         EXPECT_EQ(r.exit_code, 0);
-        for (const char* sub : {"gbk-to-utf8", "utf8-to-gbk", "gbk-to-utf16", "s2t", "t2s", "-o"}) {
+        for (const char* sub : {"gbk-to-utf8", "utf8-to-gbk", "gbk-to-utf16", "utf16-to-gbk", "s2t",
+                                "t2s", "-o", "--replace", "--three-byte", "--bom", "--characters",
+                                "--utf8", "line L, byte B"}) {
             EXPECT_TRUE(contains(r.out, sub)) << sub;
         }
+        // Options for the tests stay out of the help.
+        EXPECT_FALSE(contains(r.out, "chunk")) << r.out;
     }
     const ToolResult r = run_tool(dir, {"--version"});
     EXPECT_EQ(r.exit_code, 0);
@@ -74,6 +88,34 @@ TEST(CommandLine, OutputOptionSpellings) {
         ASSERT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(read_file(dir.file("out")), "\x87\xF8");
+    }
+}
+
+// `-o -` is standard output, as for iconv; no file named '-' appears.
+TEST(CommandLine, OutputDashIsStandardOutput) {
+    ScratchDir dir;
+    write_file(dir.file("in"), "\xB9\xFA");
+    for (const char* sub : {"s2t", "gbk-to-utf8"}) {
+        SCOPED_TRACE(sub);
+        const ToolResult r = run_tool(dir, {sub, "-o", "-", "in"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.out, std::string(sub) == "s2t" ? "\x87\xF8" : "\xE5\x9B\xBD");
+        EXPECT_EQ(dir.list(), std::vector<std::string>{"in"});
+    }
+}
+
+// An input that cannot be read is reported, and the tool goes on with the
+// next one and ends with 1, as cat does.
+TEST(CommandLine, UnreadableInputIsReportedAndSkipped) {
+    ScratchDir dir;
+    write_file(dir.file("a"), "\xB9\xFA");
+    write_file(dir.file("b"), "\xD6\xD0");
+    for (const char* sub : {"s2t", "gbk-to-utf8"}) {
+        SCOPED_TRACE(sub);
+        const ToolResult r = run_tool(dir, {sub, "a", "missing", ".", "b"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "vantrel: missing: No such file or directory\nvantrel: .: Is a directory\n");
+        EXPECT_EQ(r.out, std::string(sub) == "s2t" ? "\x87\xF8\xD6\xD0" : "\xE5\x9B\xBD\xE4\xB8\xAD");
     }
 }
 

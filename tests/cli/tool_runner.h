@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace vantrel_test {
 
 struct ToolResult {
@@ -39,6 +41,32 @@ void write_file(const std::string& path, const std::string& bytes);
 // (or /dev/null when empty).
 ToolResult run_tool(const ScratchDir& dir, const std::vector<std::string>& args,
                     const std::string& stdin_file = "");
+
+// Runs `/bin/sh -c script` in `dir`, with the tool's path in $VANTREL and
+// standard input from /dev/null, for the redirections only a shell gives.
+ToolResult run_shell(const ScratchDir& dir, const std::string& script);
+
+// The tool started in `dir` and left running, with every signal at its
+// default action except `ignored`, which it starts with ignored (as under
+// nohup). Standard input is /dev/null; the other two are kept.
+class RunningTool {
+public:
+    RunningTool(const ScratchDir& dir, const std::vector<std::string>& args,
+                const std::vector<int>& ignored = {});
+    ~RunningTool();  // kills the tool if it still runs
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Waits for the end; the status as waitpid gives it.
+    int wait();
+    std::string out() const { return read_file(capture_.file("stdout")); }
+    std::string err() const { return read_file(capture_.file("stderr")); }
+
+private:
+    ScratchDir capture_;
+    pid_t pid_ = -1;
+};
 
 }  // namespace vantrel_test
 

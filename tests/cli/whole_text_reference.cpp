@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "vantrel.hpp"
 
 namespace vantrel_test {
 namespace {
@@ -61,5 +62,37 @@ std::string reference_gbk_to_utf16(const std::string& gbk) {
 
 std::string reference_s2t(const std::string& gbk) { return map_segments(gbk, GB2312ToGBK); }
 std::string reference_t2s(const std::string& gbk) { return map_segments(gbk, GBKToGB2321); }
+
+std::string standard_gbk_to_utf8(const std::string& gbk) { return vantrel::gbk_to_utf8(gbk); }
+
+std::string standard_utf8_to_gbk(const std::string& utf8) { return vantrel::utf8_to_gbk(utf8); }
+
+std::string standard_gbk_to_utf16(const std::string& gbk) {
+    std::string bytes;
+    for (const char16_t unit : vantrel::gbk_to_utf16(gbk)) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+std::string standard_utf16_to_gbk(const std::string& utf16) {
+    std::u16string units;
+    for (std::size_t k = 0; k + 1 < utf16.size(); k += 2) {
+        units += static_cast<char16_t>(static_cast<unsigned char>(utf16[k]) |
+                                       static_cast<unsigned char>(utf16[k + 1]) << 8);
+    }
+    return vantrel::utf16_to_gbk(units) + (utf16.size() % 2 != 0 ? "?" : "");
+}
+
+std::string phrase_s2t(const std::string& gbk) { return vantrel::map_gbk(vantrel::script_mapping::s2t, gbk); }
+std::string phrase_t2s(const std::string& gbk) { return vantrel::map_gbk(vantrel::script_mapping::t2s, gbk); }
+
+std::string phrase_s2t_utf8(const std::string& utf8) {
+    return vantrel::map_utf8(vantrel::script_mapping::s2t, utf8);
+}
+std::string phrase_t2s_utf8(const std::string& utf8) {
+    return vantrel::map_utf8(vantrel::script_mapping::t2s, utf8);
+}
 
 }  // namespace vantrel_test

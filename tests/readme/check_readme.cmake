@@ -22,6 +22,15 @@ if(NOT rc EQUAL 0)
 endif()
 expect_shown("the example's output" "${output}")
 
+# The modern interface's example likewise.
+file(READ ${MODERN_SOURCE} source)
+expect_shown("examples/hello_modern.cpp" "${source}")
+execute_process(COMMAND ${MODERN} OUTPUT_VARIABLE output RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the modern example failed (${rc}):\n${output}")
+endif()
+expect_shown("the modern example's output" "${output}")
+
 execute_process(COMMAND ${TOOL} --help OUTPUT_VARIABLE help RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "vantrel --help failed (${rc})")

@@ -147,6 +147,30 @@ fn strip_ascii(gbk: &[u8]) -> Vec<u8> {
 
 fn main() {
     let o = parse_options();
+    // The standard UTF-8 cases: texts that keep U+0080-U+07FF.
+    for text in ["han", "mixed"].iter() {
+        let gbk = read(&o.data, &format!("{}.std.gbk", text));
+        let utf8 = read(&o.data, &format!("{}.std.utf8", text));
+        let utf8_str = std::str::from_utf8(&utf8).expect("UTF-8 text");
+
+        let name = format!("standard_gbk_to_utf8/{}/encoding_rs", text);
+        let mut out = vec![0u8; gbk.len() * 3 + 16];
+        let n = gbk_to_utf8(&gbk, &mut out);
+        if n != usize::MAX && out[..n] == utf8[..] {
+            time(&name, gbk.len(), &o, None, || gbk_to_utf8(&gbk, &mut out));
+        } else {
+            wrong(&name);
+        }
+
+        let name = format!("standard_utf8_to_gbk/{}/encoding_rs", text);
+        let mut out = vec![0u8; utf8.len() + 16];
+        let n = utf8_to_gbk(utf8_str, &mut out);
+        if n != usize::MAX && out[..n] == gbk[..] {
+            time(&name, utf8.len(), &o, None, || utf8_to_gbk(utf8_str, &mut out));
+        } else {
+            wrong(&name);
+        }
+    }
     for text in ["han", "mixed", "whole", "short"].iter() {
         let gbk = read(&o.data, &format!("{}.gbk", text));
         let utf8 = read(&o.data, &format!("{}.utf8", text));

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "bad_input_text.h"
+
+#include <cstdio>
+
+#include "fd_io.h"
+
+namespace vantrel {
+namespace cli {
+namespace {
+
+std::string hex_bytes(const unsigned char* bytes, std::size_t count) {
+    std::string text;
+    for (std::size_t k = 0; k < count; ++k) {
+        char two[4];
+        std::snprintf(two, sizeof two, "%02X", bytes[k]);
+        if (k > 0) text += ' ';
+        text += two;
+    }
+    return text;
+}
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string describe_bad_input(InputKind kind, const bad_input& error, bool unmappable,
+                               std::string_view after, bool at_end) {
+    if (unmappable) {
+        char text[48];
+        std::snprintf(text, sizeof text, "U+%04X has no GBK form", static_cast<unsigned>(error.code_point));
+        return text;
+    }
+    const std::string end = at_end ? " at the end of the input" : "";
+    switch (kind) {
+        case InputKind::Gbk:
+            return "invalid GBK sequence " + hex_bytes(error.bytes, error.byte_count) + end;
+        case InputKind::Utf8: {
+            // The maximal subpart that is bad, then the continuation bytes
+            // that follow it (C0 80, ED A0 80: a reader takes them as part
+            // of the same damage), or else the byte that cut it short
+            // (E4 B8 41).
+            unsigned char shown[4];
+            std::size_t count = 0;
+            const std::size_t length = error.length < 4 ? error.length : 4;
+            if (after.empty()) {
+                count = error.byte_count;
+                for (std::size_t k = 0; k < count; ++k) shown[k] = error.bytes[k];
+            } else {
+                for (; count < length; ++count) shown[count] = error.bytes[count];
+                for (const char c : after) {
+                    const auto b = static_cast<unsigned char>(c);
+                    if (count == 4) break;
+                    if (is_continuation(b)) {
+                        shown[count++] = b;
+                        continue;
+                    }
+                    if (count == length && error.byte_count > length) shown[count++] = b;
+                    break;
+                }
+            }
+            // Only a sequence with a proper lead byte can be cut short.
+            const bool cut = error.bytes[0] >= 0xC2 && error.bytes[0] <= 0xF4;
+            return "malformed UTF-8 " + hex_bytes(shown, count) + (cut ? end : "");
+        }
+        case InputKind::Utf16: {
+            char text[64];
+            std::snprintf(text, sizeof text, "malformed UTF-16: unpaired surrogate U+%04X",
+                          static_cast<unsigned>(error.code_point));
+            return text;
+        }
+    }
+    return "bad input";
+}
+
+std::string bytes_after(int fd, std::string_view at_hand, bool input_ended) {
+    std::string after(at_hand.substr(0, kBytesShownAfter));
+    if (after.size() < kBytesShownAfter && !input_ended) {
+        unsigned char more[kBytesShownAfter];
+        const long got = read_full(fd, more, kBytesShownAfter - after.size());
+        if (got > 0) after.append(reinterpret_cast<const char*>(more), static_cast<std::size_t>(got));
+    }
+    return after;
+}
+
+std::string describe_odd_byte(unsigned char byte) {
+    return "malformed UTF-16: a lone byte " + hex_bytes(&byte, 1) + " at the end of the input";
+}
+
+}  // namespace cli
+}  // namespace vantrel

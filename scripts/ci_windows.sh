@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# The Windows builds: vantrel.dll for x64 and x86 cross-built with mingw-w64
+# (presets windows-x64 and windows-x86), their tests run under wine (the test
+# suite, the export table, the Microsoft-ABI client linked by lld-link, the
+# differential check against the Linux build), then each build installed to
+# a temporary prefix and used from there: a mingw program through the CMake
+# package, and the Microsoft-ABI client through the installed vantrel.lib.
+# Installs what it needs with apt-get (as root), the i386 architecture for
+# wine32 included. Wine runs with a prefix inside each build folder, no
+# display and no debug output.
+# Usage: scripts/ci_windows.sh [x64|x86]...   (default both)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "wine32 needs the i386 architecture: sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+    exit 1
+  fi
+  dpkg --add-architecture i386
+  apt-get update -qq
+fi
+scripts/prereqs.sh cmake make g++ python3 googletest \
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine32:i386 clang lld llvm
+echo "-- prerequisites: $((SECONDS - started)) s"
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+arches=("$@")
+[ ${#arches[@]} -eq 0 ] && arches=(x64 x86)
+for arch in "${arches[@]}"; do
+  step=$SECONDS
+  preset=windows-$arch
+  build=build-$preset
+  echo "== $preset: build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$(nproc)" >"$work/build-$arch.log" 2>&1 ||
+    { cat "$work/build-$arch.log"; exit 1; }
+  echo "== $preset: tests under wine"
+  ctest --preset "$preset" -j"$(nproc)"
+  export WINEPREFIX=$PWD/$build/wine
+
+  echo "== $preset: install, then use the installed files"
+  prefix=$work/$preset
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  for file in bin/vantrel.dll lib/vantrel.lib lib/libvantrel.dll.a include/Vantrel.h \
+      include/vantrel.hpp lib/cmake/Vantrel/VantrelConfig.cmake; do
+    [ -f "$prefix/$file" ] || { echo "$preset: $file not installed" >&2; exit 1; }
+  done
+  # A mingw program through the CMake package (a cross build finds
+  # packages inside its root paths only: Vantrel_DIR names it).
+  toolchain=$PWD/cmake/mingw-w64-$([ "$arch" = x64 ] && echo x86_64 || echo i686).cmake
+  cmake -S examples -B "$work/example-$arch" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DVantrel_DIR="$prefix/lib/cmake/Vantrel" -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null
+  cmake --build "$work/example-$arch" >/dev/null
+  cp "$prefix/bin/vantrel.dll" "$work/example-$arch/"
+  wine "$work/example-$arch/hello_vantrel.exe" | tee "$work/example-$arch.out"
+  grep -q "Round trip:  same bytes" "$work/example-$arch.out"
+  # The Microsoft-ABI client, linked against the installed vantrel.lib.
+  client=$work/client-$arch
+  mkdir -p "$client"
+  lld-link /nologo /subsystem:console /nodefaultlib /entry:vantrel_client_entry \
+    /out:"$client/client.exe" "$build/tests/windows/msvc_client.obj" "$prefix/lib/vantrel.lib"
+  cp "$prefix/bin/vantrel.dll" "$client/"
+  wine "$client/client.exe"
+  echo "Microsoft-ABI client against the installed vantrel.lib: every check right"
+  wineserver -k 2>/dev/null || true
+  unset WINEPREFIX
+  echo "-- $preset: $((SECONDS - step)) s"
+done
+echo "-- Windows builds and tests: $((SECONDS - started)) s in all"

@@ -1,0 +1,252 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
+"""Generate the simplified <-> traditional phrase dictionaries used by src/platform/.
+
+Source data: OpenCC's phrase dictionaries STPhrases (simplified to
+traditional) and TSPhrases (traditional to simplified) from the Debian package
+libopencc-data (Apache License 2.0, see NOTICE), dumped to text with
+`opencc_dict` (package opencc). Each phrase keeps its first candidate. A pair
+is kept only where both sides have the same number of characters and every
+character of the phrase is a double-byte character of code page 936 (read
+from the committed table src/platform/generated/cp936_encode.inc), so that a
+phrase maps in place; the generator prints the pairs it dropped. A character
+of the mapped side that the code page does not hold stays as the phrase has
+it (朱鹮 -> 朱䴉 is kept as 朱鹮 -> 朱鹮): the phrase still takes its place in the
+segmentation, so that the characters around it map as OpenCC maps them.
+
+The dictionary is looked up by the first two characters of a phrase, its
+bigram. The phrases that share a first character have a region of their own,
+so that the regions of a text's frequent characters stay in cache, and a
+lookup reads one 4-byte region entry and one 8-byte bucket. Per direction the
+output file defines, in the namespace that includes it:
+
+- kFirstRegions[126 * 256]: for the first character (lead, trail), index
+  (lead - 0x81) * 256 + trail, its region as first bucket << 4 | bits: 2^bits
+  buckets; 0 (bucket 0, which holds no character) for a character that
+  starts no phrase.
+- kBuckets[kBucketCount]: four 16-bit lanes each (lane k in bits 16k to
+  16k + 15), a lane holding the second character of a bigram as
+  lead | trail << 8, or 0xFFFF. Second character s of a region of 2^bits
+  buckets sits in bucket (s * kHash mod 2^32) >> (32 - bits) (bucket 0 when
+  bits is 0).
+- kGroups[4 * kBucketCount]: for each lane, the offset in kEntries of the
+  phrases that start with its bigram; 0 (an empty group) for an empty lane.
+- kEntries: byte 0 is an empty group; then per bigram, the phrases longest
+  first, each as one byte n (its number of characters), the phrase's
+  characters after the bigram (2 * (n - 2) bytes) and the whole mapped
+  phrase (2 * n bytes); a 0 byte ends each group. Eight zero bytes follow the
+  last group, so that a lookup may read eight bytes at any tail.
+- kWidePhrases: for text that can hold them (UTF-8), the characters of
+  phrases kept in part (see above) as OpenCC has them: per character, the
+  offset of its phrase's record in kEntries (its byte n), its index in the
+  phrase and its code point; 0, 0, 0 ends the list.
+- kMaxPhraseBytes: the longest phrase in bytes.
+
+Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OPENCC_DIR = "/usr/share/opencc"
+CP936_ENCODE = os.path.join(ROOT, "src", "platform", "generated", "cp936_encode.inc")
+
+HASH = 0x9E3779B1
+LANES = 4
+MASK32 = (1 << 32) - 1
+EMPTY = 0xFFFF
+LEADS = 126  # 0x81-0xFE
+
+# (output file, phrase dictionary, direction in words)
+TABLES = [
+    ("phrase_to_traditional.inc", "STPhrases", "simplified to traditional"),
+    ("phrase_to_simplified.inc", "TSPhrases", "traditional to simplified"),
+]
+
+
+def read_cp936_encode():
+    """Unit -> lead << 8 | trail for the double-byte characters of the code page."""
+    values = []
+    with open(CP936_ENCODE) as f:
+        for line in f:
+            if not line.startswith("//"):
+                values.extend(int(v, 16) for v in re.findall(r"0x([0-9A-Fa-f]{4})", line))
+    if len(values) != 65536:
+        sys.exit("unexpected size of %s" % CP936_ENCODE)
+    return {unit: pair for unit, pair in enumerate(values) if pair >= 0x100}
+
+
+def read_dictionary(name, work_dir):
+    """OpenCC dictionary `name` as (source, [candidates]) rows, in file order."""
+    text_path = os.path.join(work_dir, name + ".txt")
+    subprocess.run(["opencc_dict", "-i", os.path.join(OPENCC_DIR, name + ".ocd2"),
+                    "-o", text_path, "-f", "ocd2", "-t", "text"],
+                   check=True, stdout=subprocess.DEVNULL)
+    rows = []
+    with open(text_path, encoding="utf-8") as f:
+        for line in f:
+            source, _, targets = line.rstrip("\n").partition("\t")
+            if source and targets:
+                rows.append((source, targets.split(" ")))
+    return rows
+
+
+def to_gbk(text, encode):
+    """The code page 936 bytes of `text` if every character is double-byte, else None."""
+    out = bytearray()
+    for ch in text:
+        pair = encode.get(ord(ch)) if ord(ch) < 0x10000 else None
+        if pair is None:
+            return None
+        out += bytes((pair >> 8, pair & 0xFF))
+    return bytes(out)
+
+
+def bucket_of(second, bits):
+    return ((second * HASH) & MASK32) >> (32 - bits) if bits else 0
+
+
+def place_region(seconds):
+    """One first character's second characters in 2^bits buckets of four
+    lanes, each in the bucket its hash names: (bits, buckets)."""
+    bits = 0
+    while (LANES << bits) < 2 * len(seconds):
+        bits += 1
+    while True:
+        buckets = [[] for _ in range(1 << bits)]
+        for second in seconds:
+            buckets[bucket_of(second, bits)].append(second)
+        if all(len(b) <= LANES for b in buckets):
+            return bits, [b + [EMPTY] * (LANES - len(b)) for b in buckets]
+        bits += 1
+
+
+def build(rows, encode):
+    """Returns (bits, keys, groups, entries, max bytes, pairs kept, dropped rows,
+    kept rows with characters left as they are)."""
+    phrases = {}
+    dropped = []
+    partial = []
+    wide_targets = {}  # key -> the whole target, for phrases kept in part
+    for source, candidates in rows:
+        target = candidates[0]
+        key = to_gbk(source, encode)
+        if len(source) < 2 or len(source) != len(target) or key is None:
+            dropped.append((source, target))
+            continue
+        kept = "".join(t if to_gbk(t, encode) else s for s, t in zip(source, target))
+        if kept != target:
+            partial.append((source, target))
+            wide_targets[key] = target
+        phrases[key] = to_gbk(kept, encode)
+    by_bigram = {}
+    for key, value in phrases.items():
+        by_bigram.setdefault(key[:4], []).append((key, value))
+    entries = bytearray(b"\0")  # offset 0: the empty group
+    wide_phrases = []
+    offset_of = {}
+    for bigram in sorted(by_bigram):
+        offset_of[bigram] = len(entries)
+        for key, value in sorted(by_bigram[bigram], key=lambda kv: (-len(kv[0]), kv[0])):
+            if key in wide_targets:
+                for index, ch in enumerate(wide_targets[key]):
+                    if to_gbk(ch, encode) is None:
+                        wide_phrases += [len(entries), index, ord(ch)]
+            entries.append(len(key) // 2)
+            entries += key[4:]
+            entries += value
+        entries.append(0)
+    entries += bytes(8)  # room for eight-byte reads past the last group
+    by_first = {}
+    for bigram in by_bigram:
+        by_first.setdefault(bigram[:2], []).append(bigram[2] | bigram[3] << 8)
+    first_regions = [0] * (LEADS * 256)
+    buckets = [[EMPTY] * LANES]  # region 0: one bucket that holds no character
+    for first in sorted(by_first):
+        bits, region = place_region(sorted(by_first[first]))
+        first_regions[(first[0] - 0x81) * 256 + first[1]] = len(buckets) << 4 | bits
+        buckets += region
+    groups = []
+    first_of_bucket = [None] * len(buckets)
+    for first in sorted(by_first):
+        info = first_regions[(first[0] - 0x81) * 256 + first[1]]
+        start = info >> 4
+        for k in range(start, start + (1 << (info & 15))):
+            first_of_bucket[k] = first
+    for k, bucket in enumerate(buckets):
+        for second in bucket:
+            groups.append(0 if second == EMPTY else
+                          offset_of[first_of_bucket[k] + bytes((second & 0xFF, second >> 8))])
+    max_bytes = max(len(key) for key in phrases)
+    wide_phrases += [0, 0, 0]  # the end of the list
+    return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
+            partial, wide_phrases)
+
+
+def package_version(package):
+    out = subprocess.run(["dpkg-query", "-W", "-f=${Version}", package],
+                         capture_output=True, text=True)
+    return out.stdout.strip() if out.returncode == 0 else "unknown version"
+
+
+def array_lines(values, fmt, per_line):
+    return [",".join(fmt % v for v in values[i:i + per_line]) + ","
+            for i in range(0, len(values), per_line)]
+
+
+def write_file(path, dictionary, direction, built):
+    first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial, wide_phrases = built
+    size = 4 * len(first_regions) + 8 * len(buckets) + 4 * len(groups) + len(entries)
+    lines = [
+        "// SPDX-License-Identifier: Apache-2.0",
+        "// Generated by tools/gen_phrase_tables.py from OpenCC's %s dictionary" % dictionary,
+        "// (libopencc-data %s, Apache License 2.0, see NOTICE). Do not edit;"
+        % package_version("libopencc-data"),
+        "// rerun the generator.",
+        "// Code page 936 phrases, %s: %d phrases (%d with a character kept as it is"
+        % (direction, kept, len(partial)),
+        "// because the code page lacks OpenCC's), %d dropped (characters outside the"
+        % len(dropped),
+        "// code page, or sides of different length); %d bytes of tables." % size,
+        "constexpr std::size_t kMaxPhraseBytes = %d;" % max_bytes,
+        "constexpr std::size_t kBucketCount = %d;" % len(buckets),
+        "alignas(64) const std::uint32_t kFirstRegions[126 * 256] = {",
+    ]
+    lines += array_lines(first_regions, "0x%X", 16)
+    lines += ["};", "alignas(64) const std::uint64_t kBuckets[kBucketCount] = {"]
+    lines += array_lines([sum(v << (16 * k) for k, v in enumerate(b)) for b in buckets],
+                         "0x%016X", 4)
+    lines += ["};", "const std::uint32_t kGroups[4 * kBucketCount] = {"]
+    lines += array_lines(groups, "%d", 16)
+    lines += ["};", "const std::uint32_t kWidePhrases[%d] = {" % len(wide_phrases)]
+    lines += array_lines(wide_phrases, "0x%X", 3)
+    lines += ["};", "const unsigned char kEntries[%d] = {" % len(entries)]
+    lines += array_lines(list(entries), "0x%02X", 16)
+    lines += ["};"]
+    with open(path, "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def main():
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        ROOT, "src", "platform", "generated")
+    os.makedirs(out_dir, exist_ok=True)
+    encode = read_cp936_encode()
+    with tempfile.TemporaryDirectory() as work_dir:
+        for file_name, dictionary, direction in TABLES:
+            built = build(read_dictionary(dictionary, work_dir), encode)
+            write_file(os.path.join(out_dir, file_name), dictionary, direction, built)
+            kept, dropped, partial = built[5], built[6], built[7]
+            print("%s: %d phrases kept, %d of them with characters outside the code page "
+                  "left as they are%s\n%d dropped%s" % (
+                      dictionary, kept, len(partial),
+                      "".join("\n  %s -> %s" % pair for pair in partial), len(dropped),
+                      "".join("\n  %s -> %s" % pair for pair in dropped)), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
