@@ -31,6 +31,7 @@
 
 #include "codec/converters.h"
 #include "codec/kernels.h"
+#include "codec/standard_kernel.h"
 #include "corpus.h"
 
 namespace {
@@ -66,6 +67,14 @@ Pieces make_pieces(const std::string& text, int length, std::size_t count,
         p.starts.push_back(at);
     }
     return p;
+}
+
+// Standard UTF-8 to GBK (the modern API's kernel), with replacement so that
+// a piece cut inside a character is timed like any other.
+int standard_utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    const auto r = vantrel::codec::standard::utf8_to_gbk(in, in + length, out, out + 3 * length + 16,
+                                                         true);
+    return static_cast<int>(r.out - out);
 }
 
 bool utf8_start(const std::string& text, std::size_t at) {
@@ -164,6 +173,12 @@ int main(int argc, char** argv) {
             {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
              [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; },
              64},
+            // Its variants may differ at any length: every length counts.
+            {"standard_utf8_to_gbk", ".std.utf8", standard_utf8_to_gbk, utf8_start,
+             [](const Kernels& a, const Kernels& b) {
+                 return a.standard_utf8_to_gbk != b.standard_utf8_to_gbk;
+             },
+             1},
         };
         for (const Case& c : cases) {
             // Each level whose kernel for this case differs from the plain
@@ -178,7 +193,12 @@ int main(int argc, char** argv) {
             }
             if (levels.empty()) continue;
             for (const char* text : {"han", "mixed", "whole"}) {
-                const std::string whole = bench::read_file(data_dir + "/" + text + c.suffix);
+                std::string whole;
+                try {
+                    whole = bench::read_file(data_dir + "/" + text + c.suffix);
+                } catch (const std::exception&) {
+                    continue;  // a text that this case's preparation does not make
+                }
                 const Pieces p = make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start);
                 const int text_rounds = whole.size() > 1000000 ? std::min(rounds, 31) : rounds;
                 for (Isa isa : levels) {
