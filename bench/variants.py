@@ -5,7 +5,9 @@ than one variant on this processor, the plain variant's and each other
 level's ns per call on the benchmark's texts and on short texts of 1 to 64
 bytes, the speed (plain time / variant time, above 1: the variant is
 faster) and the share of paired batches the variant won, then a verdict:
-faster on every text and every length, or not.
+faster on every text and at every length where the variant runs, or not.
+At a length where the variant's kernel does not run both sides execute the
+same code: those rows show the measurement's noise.
 
 Usage: variants.py vantrel_variants_bench.tsv
 """
@@ -16,28 +18,26 @@ def main():
     rows = []
     with open(sys.argv[1], encoding="utf-8") as f:
         for line in f:
-            case, text, level, plain, variant, won = line.rstrip("\n").split("\t")
-            rows.append((case, text, level, float(plain), float(variant), float(won)))
+            case, text, level, plain, variant, won, runs = line.rstrip("\n").split("\t")
+            rows.append((case, text, level, float(plain), float(variant), float(won), runs == "1"))
     if not rows:
         print("No converter kernel has more than one variant on this processor.")
         return
     for case, level in sorted({(r[0], r[2]) for r in rows}):
         mine = [r for r in rows if r[0] == case and r[2] == level]
         print(f"\n{case}, {level} against plain: ns per call, speed = plain / {level}\n")
-        print(f"| text | plain | {level} | speed | pairs won |")
-        print("|---|---:|---:|---:|---:|")
-        for _, text, _, plain, variant, won in mine:
-            print(f"| {text} | {plain:.1f} | {variant:.1f} | {plain / variant:.3f} | {won:.0%} |")
-        texts = [r for r in mine if not r[1].startswith("len")]
-        short = [r for r in mine if r[1].startswith("len")]
-        slower = [r[1][4:] for r in short if r[4] > r[3]]
-        speeds = [r[3] / r[4] for r in short]
-        text_speeds = ", ".join(f"{r[1]} {r[3] / r[4]:.3f}" for r in texts)
-        faster = all(r[4] < r[3] for r in texts) and not slower
-        print(f"\n{case}/{level}: texts {text_speeds}; lengths 1-64: speed "
-              f"{min(speeds):.3f} to {max(speeds):.3f}, slower at {len(slower)} lengths"
-              + (f" ({' '.join(slower)})" if slower else "")
-              + ("; faster everywhere" if faster else "; NOT faster everywhere"))
+        print(f"| text | plain | {level} | speed | pairs won | {level} runs |")
+        print("|---|---:|---:|---:|---:|---|")
+        for _, text, _, plain, variant, won, runs in mine:
+            print(f"| {text} | {plain:.1f} | {variant:.1f} | {plain / variant:.3f} | {won:.0%} | "
+                  + ("yes |" if runs else "no (same code) |"))
+        running = [r for r in mine if r[6]]
+        same = [r[3] / r[4] for r in mine if not r[6]]
+        slower = [r[1] for r in running if r[4] >= r[3]]
+        speeds = ", ".join(f"{r[1]} {r[3] / r[4]:.3f}" for r in running)
+        noise = f"; same code: {min(same):.3f} to {max(same):.3f}" if same else ""
+        verdict = "faster wherever it runs" if not slower else "NOT faster at " + " ".join(slower)
+        print(f"\n{case}/{level}: {speeds}{noise}; {verdict}")
 
 
 if __name__ == "__main__":

@@ -14,8 +14,10 @@
 // Usage: vantrel_variants_bench --data=DIR [--rounds=N] [--quick]
 // Prints one line per case, text and level: case, text (han, mixed, whole
 // or len_NN for NN bytes), level, ns per call of the plain variant and of
-// the level's, and the share of pairs in which the level's batch was the
-// faster (tab-separated). bench/variants.py prints the comparison.
+// the level's, the share of pairs in which the level's batch was the
+// faster, and whether the level's kernel runs at all on that text (1) or
+// both sides run the same code (0, a measure of the noise) (tab-separated).
+// bench/variants.py prints the comparison.
 #include <x86intrin.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 
 #include "codec/converters.h"
 #include "codec/kernels.h"
+#include "codec/standard_kernel.h"
 #include "corpus.h"
 
 namespace {
@@ -64,6 +67,14 @@ Pieces make_pieces(const std::string& text, int length, std::size_t count,
         p.starts.push_back(at);
     }
     return p;
+}
+
+// Standard UTF-8 to GBK (the modern API's kernel), with replacement so that
+// a piece cut inside a character is timed like any other.
+int standard_utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    const auto r = vantrel::codec::standard::utf8_to_gbk(in, in + length, out, out + 3 * length + 16,
+                                                         true);
+    return static_cast<int>(r.out - out);
 }
 
 bool utf8_start(const std::string& text, std::size_t at) {
@@ -107,7 +118,7 @@ double median(std::vector<double> v) {
 }
 
 void compare(const char* name, const char* text, Isa isa, Convert convert, const Pieces& p,
-             int rounds, double tick_ns) {
+             int rounds, double tick_ns, bool runs) {
     std::vector<unsigned char> out(3 * static_cast<std::size_t>(p.length) + 16);
     // About 20 microseconds a batch.
     const long calls = std::max(1L, 20000L / (4 + p.length / 2));
@@ -128,9 +139,9 @@ void compare(const char* name, const char* text, Isa isa, Convert convert, const
         variant_faster += b < a;
     }
     const double per_call = 1.0 / (tick_ns * static_cast<double>(calls));
-    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\n", name, text, vantrel::codec::isa_name(isa),
+    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%d\n", name, text, vantrel::codec::isa_name(isa),
                 median(plain) * per_call, median(variant) * per_call,
-                static_cast<double>(variant_faster) / rounds);
+                static_cast<double>(variant_faster) / rounds, runs ? 1 : 0);
 }
 
 }  // namespace
@@ -156,10 +167,18 @@ int main(int argc, char** argv) {
             Convert convert;
             bool (*is_start)(const std::string&, std::size_t);
             bool (*differs)(const Kernels&, const Kernels&);
+            int min_length;  // the shortest text the kernel runs on
         };
         const Case cases[] = {
             {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
-             [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; }},
+             [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; },
+             64},
+            // Its variants may differ at any length: every length counts.
+            {"standard_utf8_to_gbk", ".std.utf8", standard_utf8_to_gbk, utf8_start,
+             [](const Kernels& a, const Kernels& b) {
+                 return a.standard_utf8_to_gbk != b.standard_utf8_to_gbk;
+             },
+             1},
         };
         for (const Case& c : cases) {
             // Each level whose kernel for this case differs from the plain
@@ -174,17 +193,27 @@ int main(int argc, char** argv) {
             }
             if (levels.empty()) continue;
             for (const char* text : {"han", "mixed", "whole"}) {
-                const std::string whole = bench::read_file(data_dir + "/" + text + c.suffix);
+                std::string whole;
+                try {
+                    whole = bench::read_file(data_dir + "/" + text + c.suffix);
+                } catch (const std::exception&) {
+                    continue;  // a text that this case's preparation does not make
+                }
                 const Pieces p = make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start);
                 const int text_rounds = whole.size() > 1000000 ? std::min(rounds, 31) : rounds;
-                for (Isa isa : levels) compare(c.name, text, isa, c.convert, p, text_rounds, tick_ns);
+                for (Isa isa : levels) {
+                    compare(c.name, text, isa, c.convert, p, text_rounds, tick_ns,
+                            p.length >= c.min_length);
+                }
             }
             const std::string mixed = bench::read_file(data_dir + "/mixed" + c.suffix);
             for (int length = 1; length <= 64; ++length) {
                 const Pieces p = make_pieces(mixed, length, 64, c.is_start);
                 char text[16];
                 std::snprintf(text, sizeof text, "len_%02d", length);
-                for (Isa isa : levels) compare(c.name, text, isa, c.convert, p, rounds, tick_ns);
+                for (Isa isa : levels) {
+                    compare(c.name, text, isa, c.convert, p, rounds, tick_ns, length >= c.min_length);
+                }
             }
         }
     } catch (const std::exception& e) {
