@@ -266,6 +266,9 @@ namespace standard {
 
 result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned char* out,
                    unsigned char* out_end, bool replace) {
+    // The AVX2-level variant measured faster on whole texts but slower on
+    // texts of up to 64 bytes, which take the plain kernel at every level.
+    if (end - in <= 64) return standard_utf8_to_gbk_plain(in, end, out, out_end, replace);
     return active_kernels.standard_utf8_to_gbk(in, end, out, out_end, replace);
 }
 
