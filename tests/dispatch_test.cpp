@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "vantrel.hpp"
 #include "codec/converters.h"
 #include "codec/debug_check.h"
 #include "codec/kernels.h"
@@ -54,12 +55,14 @@ TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
                  vantrel::codec::isa_name(want));
     const Kernels expected = vantrel::codec::kernels_for(want);
     EXPECT_EQ(vantrel::codec::active_kernels.utf8_to_gbk_long, expected.utf8_to_gbk_long);
+    EXPECT_EQ(vantrel::codec::active_kernels.standard_utf8_to_gbk, expected.standard_utf8_to_gbk);
 }
 
 TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
     const Kernels plain = vantrel::codec::kernels_for(Isa::plain);
     EXPECT_EQ(plain.isa, Isa::plain);
     EXPECT_EQ(plain.utf8_to_gbk_long, vantrel::codec::utf8_to_gbk_long_plain);
+    EXPECT_EQ(plain.standard_utf8_to_gbk, vantrel::codec::standard_utf8_to_gbk_plain);
     // A level above the processor's is lowered to it.
     EXPECT_EQ(vantrel::codec::kernels_for(Isa::avx512).isa, vantrel::codec::supported_isa());
 }
@@ -114,6 +117,11 @@ std::string convert_all(const std::string& text, int length) {
     utf16.fill(0xAA);
     GB2312ToUnicode(utf16.chars(), in.chars(), length);
     result.append(reinterpret_cast<const char*>(utf16.data()), 2 * pairs + 1);
+
+    // The modern interface: to standard UTF-8 and back, and the same bytes
+    // read as UTF-8 (mostly malformed).
+    const std::string gbk = text.substr(0, static_cast<std::size_t>(length));
+    result += vantrel::utf8_to_gbk(vantrel::gbk_to_utf8(gbk)) + "|" + vantrel::utf8_to_gbk(gbk);
     return result;
 }
 

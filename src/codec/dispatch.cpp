@@ -10,7 +10,7 @@
 namespace vantrel {
 namespace codec {
 
-Kernels active_kernels = {Isa::plain, utf8_to_gbk_long_plain};
+Kernels active_kernels = {Isa::plain, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain};
 
 namespace {
 
@@ -40,9 +40,12 @@ Isa supported_isa() { return processor().isa; }
 
 Kernels kernels_for(Isa isa) {
     if (isa > supported_isa()) isa = supported_isa();
-    Kernels k = {isa, utf8_to_gbk_long_plain};
+    Kernels k = {isa, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain};
 #if VANTREL_X86_VARIANTS
-    if (isa >= Isa::avx2 && processor().fast_pext) k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
+    if (isa >= Isa::avx2 && processor().fast_pext) {
+        k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
+        k.standard_utf8_to_gbk = standard_utf8_to_gbk_avx2;
+    }
 #endif
     return k;
 }

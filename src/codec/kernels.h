@@ -16,6 +16,7 @@
 #define VANTREL_CODEC_KERNELS_H
 
 #include "codec/cpu_features.h"
+#include "codec/standard_kernel.h"
 
 namespace vantrel {
 namespace codec {
@@ -32,6 +33,11 @@ struct Kernels {
     // writing at o; returns where it stopped.
     Cursor (*utf8_to_gbk_long)(const unsigned char* p, const unsigned char* end,
                                unsigned char* o);
+    // Standard UTF-8 to GBK, validating (standard::utf8_to_gbk in
+    // codec/standard_kernel.h, which calls it).
+    standard::kernel_result<unsigned char, unsigned char> (*standard_utf8_to_gbk)(
+        const unsigned char* in, const unsigned char* end, unsigned char* out,
+        unsigned char* out_end, bool replace);
 };
 
 // The table the converters use. Holds the plain kernels until the library's
@@ -60,7 +66,13 @@ void use_kernels_for(Isa isa);
 // The variants, declared for the dispatch and for tests that call them
 // directly. Each runs only on a processor with its level.
 Cursor utf8_to_gbk_long_plain(const unsigned char* p, const unsigned char* end, unsigned char* o);
+standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, unsigned char* o);
 #endif
 

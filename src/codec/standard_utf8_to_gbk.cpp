@@ -7,17 +7,23 @@
 //
 // While 32 input bytes and 32 bytes of room remain, the loop takes: 16
 // bytes of ASCII in one copy; a leading run of ASCII with one 16-byte store
-// (the bytes past the run are rewritten next); five three-byte sequences
-// whose form one vector comparison checks (E0 leads excluded: they are
-// overlong or have no GBK form) and whose five codes are all two-byte ones,
-// in two stores; a single three- or two-byte character with a two-byte
+// (the bytes past the run are rewritten next); runs of five three-byte
+// sequences whose form one vector comparison checks and whose five codes
+// (from a table that turns overlong forms away) are all two-byte ones, in
+// two stores each; single three- or two-byte characters with a two-byte
 // code. Anything else (and the last bytes) goes through the validating
 // character-at-a-time step. The stores may write up to 16 bytes past the
 // output they report, inside the room they were given.
+//
+// Two variants through the dispatch of codec/kernels.h: plain, which takes
+// the code points of the five sequences two at a time from 8-byte words,
+// and the AVX2 level (where PEXT runs in hardware), one PEXT each.
 #include <algorithm>
 
 #include "codec/ascii_run.h"
 #include "codec/code_layout.h"
+#include "codec/isa_target.h"
+#include "codec/kernels.h"
 #include "codec/standard_kernel.h"
 #include "codec/unaligned.h"
 
@@ -220,51 +226,47 @@ VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsig
     }
 }
 
-result utf8_to_gbk_plain(const unsigned char* in, const unsigned char* end, unsigned char* out,
-                         unsigned char* out_end, bool replace) {
-    return convert(in, end, out, out_end, replace, PlainUnits{});
+}  // namespace
+}  // namespace standard
+
+standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    return standard::convert(in, end, out, out_end, replace, standard::PlainUnits{});
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// On Intel processors with BMI2, PEXT takes the code point out of a
-// byte-swapped word in one step. (AMD processors before Zen 3 run PEXT in
-// microcode, many times slower; they take the plain loop.)
-#define VANTREL_TARGET_BMI2 __attribute__((target("bmi2")))
-
+#if VANTREL_X86_VARIANTS
+// The AVX2 level (chosen only where PEXT runs in hardware, codec/kernels.h):
+// PEXT takes the code point out of a byte-swapped word in one step.
+namespace standard {
+namespace {
 struct PextUnits {
-    VANTREL_TARGET_BMI2 void operator()(const unsigned char* p,
-                                        std::uint16_t* unit) const {
+    VANTREL_TARGET_AVX2 void operator()(const unsigned char* p, std::uint16_t* unit) const {
         for (unsigned k = 0; k < 5; ++k) {
             unit[k] = static_cast<std::uint16_t>(
                 __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p + 3 * k)), 0x0F3F3F00u));
         }
     }
-    VANTREL_TARGET_BMI2 std::uint16_t one(const unsigned char* p) const {
+    VANTREL_TARGET_AVX2 std::uint16_t one(const unsigned char* p) const {
         return static_cast<std::uint16_t>(
             __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p)), 0x0F3F3F00u));
     }
 };
+}  // namespace
+}  // namespace standard
 
-VANTREL_TARGET_BMI2 result utf8_to_gbk_pext(const unsigned char* in, const unsigned char* end,
-                                            unsigned char* out, unsigned char* out_end,
-                                            bool replace) {
-    return convert(in, end, out, out_end, replace, PextUnits{});
-}
-
-bool use_pext() {
-    static const bool yes = __builtin_cpu_supports("bmi2") && __builtin_cpu_is("intel");
-    return yes;
+VANTREL_TARGET_AVX2 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    return standard::convert(in, end, out, out_end, replace, standard::PextUnits{});
 }
 #endif
 
-}  // namespace
+namespace standard {
 
 result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned char* out,
                    unsigned char* out_end, bool replace) {
-#if defined(VANTREL_TARGET_BMI2)
-    if (use_pext()) return utf8_to_gbk_pext(in, end, out, out_end, replace);
-#endif
-    return utf8_to_gbk_plain(in, end, out, out_end, replace);
+    return active_kernels.standard_utf8_to_gbk(in, end, out, out_end, replace);
 }
 
 }  // namespace standard
