@@ -102,6 +102,12 @@ unsigned char* map_filtered_blocks(const platform::PhraseDictionary& dictionary,
 
 }  // namespace
 
+// Aligned to a cache line: the speed of the character-by-character loop
+// below varies by a third with where its jumps fall (on processors that slow
+// a jump crossing a 32-byte boundary), and this placement is the fast one.
+#if defined(__GNUC__)
+__attribute__((aligned(64)))
+#endif
 std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t length,
                         bool more) noexcept {
     const std::uint16_t* const table = platform::character_table(mapping);
