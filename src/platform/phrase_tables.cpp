@@ -19,11 +19,13 @@ namespace to_simplified {
 
 const PhraseDictionary kPhrasesToTraditional = {
     to_traditional::kFirstRegions, to_traditional::kBuckets, to_traditional::kGroups,
-    to_traditional::kEntries, to_traditional::kWidePhrases, to_traditional::kMaxPhraseBytes};
+    to_traditional::kEntries, to_traditional::kWidePhrases, to_traditional::kMaxPhraseBytes,
+    to_traditional::kBigramFilter, to_traditional::kFilterBits};
 
 const PhraseDictionary kPhrasesToSimplified = {
     to_simplified::kFirstRegions, to_simplified::kBuckets, to_simplified::kGroups,
-    to_simplified::kEntries, to_simplified::kWidePhrases, to_simplified::kMaxPhraseBytes};
+    to_simplified::kEntries, to_simplified::kWidePhrases, to_simplified::kMaxPhraseBytes,
+    to_simplified::kBigramFilter, to_simplified::kFilterBits};
 
 }  // namespace platform
 }  // namespace vantrel

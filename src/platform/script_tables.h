@@ -41,7 +41,10 @@ extern const WideCharacters kWideToTraditional VANTREL_TABLE_VISIBILITY;
 extern const WideCharacters kWideToSimplified VANTREL_TABLE_VISIBILITY;
 
 // A phrase dictionary of one direction, looked up by the first two
-// characters of a phrase (its bigram). The phrases that share a first
+// characters of a phrase (its bigram). A small dictionary has a filter of
+// one bit per bigram (2^filter_bits bits, at most one in 32 set), which tells
+// most bigrams that start no phrase without reading the dictionary; a large
+// one has none (filter_bits 0). The phrases that share a first
 // character have a region of their own, so the regions of a text's frequent
 // characters stay in cache, and a lookup reads one region entry and one
 // 8-byte bucket:
@@ -58,6 +61,9 @@ extern const WideCharacters kWideToSimplified VANTREL_TABLE_VISIBILITY;
 //       the phrase's characters after the bigram (2 * (n - 2) bytes)
 //       the mapped phrase (2 * n bytes)
 //     and a 0 byte after the last one; eight bytes follow the last group;
+//   bigram_filter, when filter_bits is not 0, has the bit
+//     filter_bit(first, second, filter_bits) set for every bigram of the
+//     dictionary (bit b: bit b % 64 of word b / 64);
 //   wide_phrases lists the characters of mapped phrases that the code page
 //     does not hold (the phrase keeps the source character there), for text
 //     that can hold them: the offset of the phrase's record (its byte n) in
@@ -72,6 +78,8 @@ struct PhraseDictionary {
     const unsigned char* entries;
     const std::uint32_t* wide_phrases;
     std::size_t max_phrase_bytes;  // the longest phrase, in bytes
+    const std::uint64_t* bigram_filter;
+    unsigned filter_bits;
 };
 
 extern const PhraseDictionary kPhrasesToTraditional VANTREL_TABLE_VISIBILITY;
@@ -101,6 +109,20 @@ constexpr std::uint32_t kPhraseHash = 0x9E3779B1u;
 
 inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
     return static_cast<std::uint32_t>(second * kPhraseHash) >> (31 - bits) >> 1;
+}
+
+// The filter bit of the bigram of first character `first` ((lead - 0x81) *
+// 256 + trail) and second character `second` (lead | trail << 8).
+inline std::uint32_t filter_bit(std::uint32_t first, std::uint32_t second, unsigned bits) {
+    return ((first << 16 | second) * kPhraseHash) >> (32 - bits);
+}
+
+// Whether the filter (filter_bits not 0) lets that bigram pass: always when
+// some phrase starts with it, seldom otherwise. One load from at most 8 KB.
+inline bool may_have_phrases(const PhraseDictionary& d, std::uint32_t first,
+                             std::uint32_t second) {
+    const std::uint32_t bit = filter_bit(first, second, d.filter_bits);
+    return (d.bigram_filter[bit / 64] >> (bit % 64) & 1u) != 0;
 }
 
 // The bucket where the bigram of first character `first` ((lead - 0x81) *

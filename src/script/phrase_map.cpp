@@ -2,9 +2,11 @@
 // Simplified <-> traditional mapping by phrase, in place: forward maximum
 // matching over a phrase dictionary, single characters where no phrase
 // starts.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "script/pair_starts.h"
 #include "script/script_map.h"
 #include "script/walk_steps.h"
 
@@ -44,8 +46,68 @@ inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
     return bytes;
 }
 
+// Replaces the longest phrase that starts at c, a lead byte with three
+// bytes after it before end, and returns its length in bytes; 0 when none
+// does, and the character is left to the caller. The caller's next step does
+// not wait for the lookup: a branch, not a data dependency, tells a phrase.
+// The dictionary's bigram filter is asked first.
+inline std::size_t replace_filtered_phrase_at(const platform::PhraseDictionary& dictionary,
+                                     unsigned char* c, const unsigned char* end) {
+    const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
+    const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
+    if (!platform::may_have_phrases(dictionary, first, second)) return 0;
+    if (!platform::has_phrases(dictionary, first, second)) return 0;
+    return replace_longest(platform::find_phrases(dictionary, first, second), c, end);
+}
+
+// For a dictionary with a filter, where most characters start no phrase:
+// maps from p, a character, a 64-byte block at a time while every character
+// of the block is before limit and has its bigram before end, and returns
+// where it stops, a character. The characters of a block are found at once
+// (no branch at each switch between ASCII and Han), and a phrase that runs
+// past the block moves the next block to where it ends.
+unsigned char* map_filtered_blocks(const platform::PhraseDictionary& dictionary,
+                                   const std::uint16_t* table, unsigned char* p,
+                                   const unsigned char* limit, const unsigned char* end) {
+    while (limit - p > static_cast<std::ptrdiff_t>(kBlockBytes) &&
+           end - p >= static_cast<std::ptrdiff_t>(kBlockBytes + 3)) {
+        const std::uint64_t leads = lead_range_mask(p);
+        if (leads == 0) {
+            p += kBlockBytes;
+            continue;
+        }
+        std::uint64_t starts = pair_starts(leads);
+        unsigned char* next = p + kBlockBytes + (starts >> 63);
+        do {
+            unsigned char* const c = p + __builtin_ctzll(starts);
+            const std::size_t phrase = replace_filtered_phrase_at(dictionary, c, end);
+            if (phrase == 0) {
+                store_pair(c, table[(c[0] - 0x81u) * 256u + c[1]]);
+                starts &= starts - 1;
+                continue;
+            }
+            const auto after = static_cast<std::size_t>(c - p) + phrase;
+            if (after >= kBlockBytes) {
+                next = p + after;
+                break;
+            }
+            // The characters of a phrase are double-byte characters, so the
+            // next one starts where a start of the block is, or later.
+            starts &= ~std::uint64_t{0} << after;
+        } while (starts != 0);
+        p = next;
+    }
+    return p;
+}
+
 }  // namespace
 
+// Aligned to a cache line: the speed of the character-by-character loop
+// below varies by a third with where its jumps fall (on processors that slow
+// a jump crossing a 32-byte boundary), and this placement is the fast one.
+#if defined(__GNUC__)
+__attribute__((aligned(64)))
+#endif
 std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t length,
                         bool more) noexcept {
     const std::uint16_t* const table = platform::character_table(mapping);
@@ -59,7 +121,10 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
     // character that the bytes at hand cannot decide.
     const std::size_t window = dictionary.max_phrase_bytes;
     unsigned char* const limit = !more ? end : length >= window ? end - (window - 1) : text;
-    // Every bigram read below lies before end.
+    if (dictionary.filter_bits != 0) p = map_filtered_blocks(dictionary, table, p, limit, end);
+    // Character by character: the rest, or the whole text for a dictionary
+    // without a filter (its lookups at most characters are faster in this
+    // walk than in the blocks). Every bigram read below lies before end.
     unsigned char* const bigrams_end = length >= 3 ? end - 3 : text;
     while (p < limit) {
         const unsigned lead = *p;

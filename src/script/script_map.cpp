@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "script/pair_starts.h"
 #include "script/walk_steps.h"
 
 namespace vantrel {
@@ -14,28 +15,33 @@ void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t leng
     const std::uint16_t* const table = platform::character_table(mapping);
     unsigned char* p = text;
     unsigned char* const end = text + length;
+    // A block at a time while a character starting at its last byte has its
+    // trail before end: the characters of the block are found at once and
+    // mapped in one loop over them, whatever the mix of ASCII and Han.
+    while (static_cast<std::size_t>(end - p) > kBlockBytes) {
+        const std::uint64_t leads = lead_range_mask(p);
+        if (leads == 0) {
+            p += kBlockBytes;
+            continue;
+        }
+        std::uint64_t starts = pair_starts(leads);
+        // A character at the last byte ends in the next block.
+        const std::size_t step = kBlockBytes + static_cast<std::size_t>(starts >> 63);
+        do {
+            unsigned char* const c = p + __builtin_ctzll(starts);
+            store_pair(c, table[(c[0] - 0x81u) * 256u + c[1]]);
+            starts &= starts - 1;
+        } while (starts != 0);
+        p += step;
+    }
     while (end - p >= 2) {
-        if (*p < 0x80) {
-            p = skip_ascii(p, end);
-            continue;
-        }
-        // Han text: four characters per step while the bytes at even offsets
-        // are all lead bytes.
-        while (end - p >= 8) {
-            const std::uint64_t word = load8(p);
-            if (!four_leads(word)) break;
-            store8(p, map_four(table, word));
-            p += 8;
-        }
-        if (end - p < 2) break;
         const unsigned lead = *p;
-        if (lead < 0x80) continue;
-        if (lead == 0x80 || lead == 0xFF) {  // single-byte characters
+        if (lead - 0x81u < 0x7Eu) {  // a lead byte 0x81-0xFE
+            store_pair(p, table[(lead - 0x81u) * 256u + p[1]]);
+            p += 2;
+        } else {  // ASCII, and 0x80 and 0xFF, single-byte characters
             ++p;
-            continue;
         }
-        store_pair(p, table[(lead - 0x81u) * 256u + p[1]]);
-        p += 2;
     }
     // A last byte stays: ASCII, or a lead without a trail.
 }
