@@ -7,28 +7,16 @@
 #include <memory>
 
 #include "Vantrel.h"
+#include "icu_cp936.h"
 
 namespace {
-
-struct ConverterCloser {
-    void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-Converter open_cp936() {
-    UErrorCode status = U_ZERO_ERROR;
-    Converter cnv(ucnv_open("windows-936-2000", &status));
-    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-    ucnv_setFallback(cnv.get(), false);
-    return cnv;
-}
 
 bool valid_pair(unsigned lead, unsigned trail) {
     return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
 
 TEST(Cp936Oracle, EveryPairDecodesLikeIcu) {
-    Converter cnv = open_cp936();
+    Converter cnv = open_icu_cp936();
     ASSERT_TRUE(cnv);
     for (unsigned first = 0; first < 256; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
@@ -55,7 +43,7 @@ TEST(Cp936Oracle, EveryPairDecodesLikeIcu) {
 }
 
 TEST(Cp936Oracle, EveryUnitEncodesLikeIcuWithoutBestFit) {
-    Converter cnv = open_cp936();
+    Converter cnv = open_icu_cp936();
     ASSERT_TRUE(cnv);
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);

@@ -9,21 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "icu_cp936.h"
 #include "vantrel.hpp"
 
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
+// The converter stops at the first bad input in both directions.
 Converter open_cp936() {
+    Converter cnv = open_icu_cp936();
     UErrorCode status = U_ZERO_ERROR;
-    Converter cnv(ucnv_open("windows-936-2000", &status));
-    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-    ucnv_setFallback(cnv.get(), false);
-    status = U_ZERO_ERROR;
     ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     EXPECT_TRUE(U_SUCCESS(status));
