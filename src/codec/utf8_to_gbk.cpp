@@ -47,17 +47,9 @@ namespace {
 template <bool kTerminated>
 inline void finish(const unsigned char* p, const unsigned char* end, unsigned char* o) {
     VANTREL_DEBUG_CHECK(end - p < 64);
-    // A terminated text must not be read past its terminator: sequences
-    // that end inside the text go first, the last one or two bytes after.
-    // A counted text may be read two bytes past its count.
-    while (kTerminated && end - p >= 3) {
-        if (*p < 0x80) {
-            *o++ = *p++;
-            continue;
-        }
-        o = put_unit(o, utf8_to_unit(p[0], p[1], p[2]));
-        p += 3;
-    }
+    // A counted text may be read two bytes past its count; a terminated one
+    // up to its terminator, and a sequence that the terminator cuts takes
+    // zero for its missing third byte.
     while (p < end) {
         if (*p < 0x80) {
             // Up to four ASCII bytes in one step where four bytes remain.
@@ -131,8 +123,26 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
 }
 
 void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
-    const std::size_t size = std::strlen(reinterpret_cast<const char*>(in));
-    convert<true>(out, in, static_cast<std::ptrdiff_t>(size));
+    // One pass: the terminator is looked for a window at a time, and each
+    // window is converted while it is in the cache (a whole-text strlen
+    // first read a text of several MB twice from memory). memchr stops at
+    // the terminator: nothing past it is read.
+    constexpr std::size_t kWindow = 4096;
+    const unsigned char* p = in;
+    unsigned char* o = out;
+    for (;;) {
+        const void* zero = std::memchr(p, 0, kWindow);
+        if (zero != nullptr) {
+            convert<true>(o, p, static_cast<const unsigned char*>(zero) - p);
+            return;
+        }
+        // All but the last bytes of the window, which may hold a sequence
+        // that goes on past it: the kernel stops at a character fewer than
+        // 64 bytes before the window's end.
+        const Cursor at = active_kernels.utf8_to_gbk_long(p, p + kWindow, o);
+        p = at.p;
+        o = at.o;
+    }
 }
 
 }  // namespace codec
