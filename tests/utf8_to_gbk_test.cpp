@@ -198,23 +198,53 @@ TEST(Utf8ToGbk, OneByteResultInsideRunOfTwoByteCharacters) {
     }
 }
 
+// `text` holds no zero byte; it is converted terminated, with nothing
+// readable past its terminator.
+void expect_terminated_same_as_reference(const std::vector<unsigned char>& text) {
+    const int length = static_cast<int>(text.size());
+    GuardedBuffer in(text.size() + 1);
+    in.assign(text.data(), text.size());
+    in.data()[length] = 0;
+    std::vector<unsigned char> want(text.size() + 2, kUntouched);
+    reference(want.data(), in.data(), length,
+              [&](int j) { return j + 2 <= length ? in.data()[j + 2] : 0; });
+
+    GuardedBuffer out(text.size() + 2);
+    out.fill(kUntouched);
+    ASSERT_EQ(UTF_8ToGBK(in.chars(), out.chars()), 0);
+    ASSERT_EQ(std::memcmp(out.data(), want.data(), want.size()), 0);
+}
+
 TEST(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
     std::mt19937 rng(2312);
     for (int round = 0; round < 3000; ++round) {
         const std::vector<unsigned char> text = random_text(rng, true);
         SCOPED_TRACE(round);
-        const int length = static_cast<int>(text.size());
-        GuardedBuffer in(text.size() + 1);
-        in.assign(text.data(), text.size());
-        in.data()[length] = 0;
-        std::vector<unsigned char> want(text.size() + 2, kUntouched);
-        reference(want.data(), in.data(), length,
-                  [&](int j) { return j + 2 <= length ? in.data()[j + 2] : 0; });
+        expect_terminated_same_as_reference(text);
+    }
+}
 
-        GuardedBuffer out(text.size() + 2);
-        out.fill(kUntouched);
-        ASSERT_EQ(UTF_8ToGBK(in.chars(), out.chars()), 0);
-        ASSERT_EQ(std::memcmp(out.data(), want.data(), want.size()), 0);
+// A terminated text is read a window of some KB at a time: texts of several
+// windows with sequences across every window boundary (a varying ASCII
+// prefix moves them), and every terminator position around the end of the
+// first window (4 KB), some cutting a sequence.
+TEST(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
+    std::mt19937 rng(4096);
+    std::vector<unsigned char> source;
+    while (source.size() < 20000) {
+        const std::vector<unsigned char> piece = random_text(rng, true);
+        source.insert(source.end(), piece.begin(), piece.end());
+    }
+    for (int round = 0; round < 40; ++round) {
+        std::vector<unsigned char> text(static_cast<std::size_t>(round), 'x');
+        text.insert(text.end(), source.begin(), source.end());
+        SCOPED_TRACE(round);
+        expect_terminated_same_as_reference(text);
+    }
+    for (std::size_t length = 4096 - 80; length <= 4096 + 80; ++length) {
+        SCOPED_TRACE(length);
+        const auto cut = source.begin() + static_cast<std::ptrdiff_t>(length);
+        expect_terminated_same_as_reference(std::vector<unsigned char>(source.begin(), cut));
     }
 }
 
