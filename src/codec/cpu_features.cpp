@@ -21,13 +21,13 @@ constexpr bool has_all(unsigned word, unsigned bits) { return (word & bits) == b
 
 CpuFeatures read_cpu_features() {
     CpuFeatures f;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    unsigned eax = 0, ebx = 0, edx = 0;
     unsigned vendor = 0;
     if (__get_cpuid_max(0, &vendor) < 7) return f;
     unsigned leaf1_eax = 0, leaf1_ecx = 0;
     __cpuid(1, leaf1_eax, ebx, leaf1_ecx, edx);
-    unsigned leaf7_ebx = 0;
-    __cpuid_count(7, 0, eax, leaf7_ebx, ecx, edx);
+    unsigned leaf7_ebx = 0, leaf7_ecx = 0;
+    __cpuid_count(7, 0, eax, leaf7_ebx, leaf7_ecx, edx);
     unsigned ext_ecx = 0;
     // GCC's cpuid.h returns the highest leaf as unsigned, clang's as int.
     if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000001u) {
@@ -52,6 +52,8 @@ CpuFeatures read_cpu_features() {
         f.isa = Isa::avx2;
         if (has_all(leaf7_ebx, kLeaf7V4) && has_all(xcr0, kZmmState)) f.isa = Isa::avx512;
     }
+    constexpr unsigned kLeaf7Vbmi2 = 1u << 6;  // AVX512_VBMI2, in ECX
+    f.vbmi2 = f.isa == Isa::avx512 && has_all(leaf7_ecx, kLeaf7Vbmi2);
 
     // AMD processors before family 19h (Zen 3), and Hygon's, run PEXT in
     // microcode, many times slower than the plain shifts.

@@ -46,6 +46,9 @@ Kernels kernels_for(Isa isa) {
         k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
         k.standard_utf8_to_gbk = standard_utf8_to_gbk_avx2;
     }
+    if (isa >= Isa::avx512 && processor().vbmi2 && processor().fast_pext) {
+        k.utf8_to_gbk_long = utf8_to_gbk_long_avx512;
+    }
 #endif
     return k;
 }
