@@ -54,6 +54,8 @@ CpuFeatures read_cpu_features() {
     }
     constexpr unsigned kLeaf7Vbmi2 = 1u << 6;  // AVX512_VBMI2, in ECX
     f.vbmi2 = f.isa == Isa::avx512 && has_all(leaf7_ecx, kLeaf7Vbmi2);
+    constexpr unsigned kLeaf7Vbmi = 1u << 1;  // AVX512_VBMI, in ECX
+    f.vbmi = f.isa == Isa::avx512 && has_all(leaf7_ecx, kLeaf7Vbmi);
 
     // AMD processors before family 19h (Zen 3), and Hygon's, run PEXT in
     // microcode, many times slower than the plain shifts.

@@ -18,6 +18,7 @@ struct CpuFeatures {
     Isa isa = Isa::plain;     // the highest level this processor and OS run
     bool fast_pext = false;   // PEXT in hardware, not microcode (all but AMD before Zen 3)
     bool vbmi2 = false;       // AVX512_VBMI2 (byte compress and expand), at the avx512 level
+    bool vbmi = false;        // AVX512_VBMI (byte permutes), at the avx512 level
 };
 
 // Reads the processor's identification (once per call: the dispatch reads

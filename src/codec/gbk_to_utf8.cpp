@@ -26,20 +26,15 @@
 #include "codec/code_layout.h"
 #include "codec/converters.h"
 #include "codec/debug_check.h"
+#include "codec/kernels.h"
+#include "codec/pair_words.h"
 #include "codec/small_copy.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
 namespace codec {
-namespace {
 
-// The three-byte form of every pair whose first byte is 0x80 or above, as a
-// word ready for a 4-byte store: 32,768 words (128 KB), index
-// (lead - 0x80) * 256 + trail. Computed by the compiler from the generated
-// decode table, so it cannot drift from it.
-struct PairWords {
-    std::uint32_t word[128 * 256];
-};
+namespace {
 
 constexpr PairWords make_pair_words() {
     constexpr std::uint16_t kUnits[128 * 256] = {
@@ -50,24 +45,18 @@ constexpr PairWords make_pair_words() {
     return table;
 }
 
+}  // namespace
+
+// Computed by the compiler from the generated decode table, so it cannot
+// drift from it.
 alignas(64) constexpr PairWords kPairWords = make_pair_words();
+
+namespace {
 
 // The end of the room a caller provides for a text of `length` bytes, 1 or
 // more: 3 * ceil(length / 2) + 2 (the debug checks' bound for every store).
 inline unsigned char* room_end(unsigned char* out, std::size_t length) {
     return out + 3 * ((length + 1) / 2) + 2;
-}
-
-// The word of the pair at p; a first byte below 0x80 is folded into the
-// table's range (the caller then ignores the word).
-inline std::uint32_t pair_word(const unsigned char* p) {
-    return kPairWords.word[(p[0] & 0x7Fu) << 8 | p[1]];
-}
-
-// The word of a pair known to start with a lead byte: its big-endian value
-// is 0x8000 or above, and the table starts at lead 0x80.
-inline std::uint32_t lead_pair_word(const unsigned char* p) {
-    return kPairWords.word[static_cast<std::ptrdiff_t>(load_be16(p)) - 0x8000];
 }
 
 // The last bytes of a text, from p (at a character) to end: fewer than 32,
@@ -170,6 +159,12 @@ int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
     unsigned char* o = out;
     [[maybe_unused]] unsigned char* const limit = room_end(out, static_cast<std::size_t>(length));
 
+    // A level's kernel for the long run of the text, where it has one.
+    if (active_kernels.gbk_to_utf8_long != nullptr) {
+        const Cursor at = active_kernels.gbk_to_utf8_long(p, end, o);
+        p = at.p;
+        o = at.o;
+    }
     while (end - p >= 32) {
         // The output 1 KB ahead, for writing: on a text of several MB this
         // was 10 to 20% faster (the input needs no such help here).

@@ -12,6 +12,10 @@
 #define VANTREL_TARGET_AVX512_VBMI2                                                  \
     __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
                           "avx512vl,avx512vbmi2")))
+// The same with AVX512_VBMI (byte permutes).
+#define VANTREL_TARGET_AVX512_VBMI                                                   \
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
+                          "avx512vl,avx512vbmi,avx512vbmi2")))
 #else
 #define VANTREL_X86_VARIANTS 0
 #endif

@@ -29,6 +29,12 @@ struct Cursor {
 
 struct Kernels {
     Isa isa;  // the level the table was chosen for
+    // GBK to UTF-8 while at least 64 input bytes remain, from p (at a
+    // character) to end, writing at o; returns where it stopped, at a
+    // character. Null where a level has none (the converter's own loop
+    // then does it all). Stores up to 64 bytes past o wherever it stands,
+    // all inside the output that the rest of the text writes.
+    Cursor (*gbk_to_utf8_long)(const unsigned char* p, const unsigned char* end, unsigned char* o);
     // UTF-8 to GBK while at least 64 input bytes remain, from p to end,
     // writing at o; returns where it stopped.
     Cursor (*utf8_to_gbk_long)(const unsigned char* p, const unsigned char* end,
@@ -76,6 +82,8 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 with VBMI2 (byte compress and expand).
 Cursor utf8_to_gbk_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
+// AVX-512 with VBMI and VBMI2 (byte permutes, compress and expand).
+Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 #endif
 
 }  // namespace codec
