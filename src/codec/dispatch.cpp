@@ -10,7 +10,8 @@
 namespace vantrel {
 namespace codec {
 
-Kernels active_kernels = {Isa::plain, nullptr, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain};
+Kernels active_kernels = {Isa::plain, nullptr, nullptr, utf8_to_gbk_long_plain,
+                          standard_utf8_to_gbk_plain};
 
 namespace {
 
@@ -40,7 +41,7 @@ Isa supported_isa() { return processor().isa; }
 
 Kernels kernels_for(Isa isa) {
     if (isa > supported_isa()) isa = supported_isa();
-    Kernels k = {isa, nullptr, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain};
+    Kernels k = {isa, nullptr, nullptr, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain};
 #if VANTREL_X86_VARIANTS
     if (isa >= Isa::avx2 && processor().fast_pext) {
         k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
@@ -52,6 +53,7 @@ Kernels kernels_for(Isa isa) {
     if (isa >= Isa::avx512 && processor().vbmi2 && processor().vbmi && processor().fast_pext) {
         k.gbk_to_utf8_long = gbk_to_utf8_long_avx512;
     }
+    if (isa >= Isa::avx512) k.gbk_to_utf16_long = gbk_to_utf16_long_avx512;
 #endif
     return k;
 }

@@ -7,6 +7,7 @@
 
 #include "codec/ascii_run.h"
 #include "codec/converters.h"
+#include "codec/kernels.h"
 #include "codec/unaligned.h"
 #include "platform/codepage.h"
 
@@ -39,6 +40,11 @@ void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
     if (length < 2) return;
     const std::size_t pairs = static_cast<std::size_t>(length / 2);
     std::size_t k = 0;
+    // A level's kernel for the long run of the text, where it has one.
+    if (active_kernels.gbk_to_utf16_long != nullptr) {
+        const Cursor at = active_kernels.gbk_to_utf16_long(in, in + 2 * pairs, out);
+        k = static_cast<std::size_t>(at.p - in) / 2;
+    }
     // Eight pairs per round; when all eight start with lead bytes (the usual
     // case for this function's input) no pair needs the one-byte check.
     for (; k + 8 <= pairs; k += 8) {

@@ -18,15 +18,9 @@
 //   byte permute puts the three bytes of each word in the pair's place. The
 //   block's output is stored whole with a plain store: the bytes past it lie
 //   inside what the rest of the text writes.
-// GCC 12's intrinsics take the low half of a vector by an extract from an
-// undefined vector, which its own uninitialised-use analysis then reports.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-
 #include <cstdint>
 
+#include "codec/avx512_intrinsics.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
 #include "codec/pair_words.h"

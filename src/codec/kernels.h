@@ -35,6 +35,10 @@ struct Kernels {
     // then does it all). Stores up to 64 bytes past o wherever it stands,
     // all inside the output that the rest of the text writes.
     Cursor (*gbk_to_utf8_long)(const unsigned char* p, const unsigned char* end, unsigned char* o);
+    // Byte pairs to UTF-16 units while at least 32 input bytes remain, from
+    // p to end, writing at o exactly the units of the pairs it takes;
+    // returns where it stopped. Null where a level has none.
+    Cursor (*gbk_to_utf16_long)(const unsigned char* p, const unsigned char* end, unsigned char* o);
     // UTF-8 to GBK while at least 64 input bytes remain, from p to end,
     // writing at o; returns where it stopped.
     Cursor (*utf8_to_gbk_long)(const unsigned char* p, const unsigned char* end,
@@ -84,6 +88,8 @@ Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, u
 Cursor utf8_to_gbk_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 with VBMI and VBMI2 (byte permutes, compress and expand).
 Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
+// AVX-512 (F, BW).
+Cursor gbk_to_utf16_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 #endif
 
 }  // namespace codec

@@ -18,15 +18,9 @@
 // A block that is not all ASCII and whole three-byte sequences of two-byte
 // characters (a one-byte code, the default character, a stray byte) goes
 // through the AVX2-level loop instead.
-// GCC 12's intrinsics take the low half of a vector by an extract from an
-// undefined vector, which its own uninitialised-use analysis then reports.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-
 #include <cstdint>
 
+#include "codec/avx512_intrinsics.h"
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
