@@ -10,7 +10,7 @@
 namespace vantrel {
 namespace codec {
 
-Kernels active_kernels = {Isa::plain, nullptr, nullptr, utf8_to_gbk_long_plain,
+Kernels active_kernels = {Isa::plain, nullptr, nullptr, nullptr, utf8_to_gbk_long_plain,
                           standard_utf8_to_gbk_plain};
 
 namespace {
@@ -41,7 +41,8 @@ Isa supported_isa() { return processor().isa; }
 
 Kernels kernels_for(Isa isa) {
     if (isa > supported_isa()) isa = supported_isa();
-    Kernels k = {isa, nullptr, nullptr, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain};
+    Kernels k = {isa, nullptr, nullptr, nullptr, utf8_to_gbk_long_plain,
+                 standard_utf8_to_gbk_plain};
 #if VANTREL_X86_VARIANTS
     if (isa >= Isa::avx2 && processor().fast_pext) {
         k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
@@ -54,6 +55,9 @@ Kernels kernels_for(Isa isa) {
         k.gbk_to_utf8_long = gbk_to_utf8_long_avx512;
     }
     if (isa >= Isa::avx512) k.gbk_to_utf16_long = gbk_to_utf16_long_avx512;
+    if (isa >= Isa::avx512 && processor().vbmi2) {
+        k.map_characters_long = map_characters_long_avx512;
+    }
 #endif
     return k;
 }

@@ -15,6 +15,8 @@
 #ifndef VANTREL_CODEC_KERNELS_H
 #define VANTREL_CODEC_KERNELS_H
 
+#include <cstdint>
+
 #include "codec/cpu_features.h"
 #include "codec/standard_kernel.h"
 
@@ -39,6 +41,12 @@ struct Kernels {
     // p to end, writing at o exactly the units of the pairs it takes;
     // returns where it stopped. Null where a level has none.
     Cursor (*gbk_to_utf16_long)(const unsigned char* p, const unsigned char* end, unsigned char* o);
+    // The character-by-character mapping in place (script/script_map.h)
+    // of the text from p (at a character) while more than 64 bytes remain
+    // before end, with the mapping's table; returns where it stopped, at a
+    // character. Null where a level has none.
+    unsigned char* (*map_characters_long)(const std::uint16_t* table, unsigned char* p,
+                                          const unsigned char* end);
     // UTF-8 to GBK while at least 64 input bytes remain, from p to end,
     // writing at o; returns where it stopped.
     Cursor (*utf8_to_gbk_long)(const unsigned char* p, const unsigned char* end,
@@ -90,6 +98,9 @@ Cursor utf8_to_gbk_long_avx512(const unsigned char* p, const unsigned char* end,
 Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 (F, BW).
 Cursor gbk_to_utf16_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
+// AVX-512 with VBMI2 (byte compress and expand).
+unsigned char* map_characters_long_avx512(const std::uint16_t* table, unsigned char* p,
+                                          const unsigned char* end);
 #endif
 
 }  // namespace codec

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "codec/kernels.h"
 #include "script/pair_starts.h"
 #include "script/walk_steps.h"
 
@@ -15,6 +16,10 @@ void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t leng
     const std::uint16_t* const table = platform::character_table(mapping);
     unsigned char* p = text;
     unsigned char* const end = text + length;
+    // A level's kernel for the long run of the text, where it has one.
+    if (codec::active_kernels.map_characters_long != nullptr) {
+        p = codec::active_kernels.map_characters_long(table, p, end);
+    }
     // A block at a time while a character starting at its last byte has its
     // trail before end: the characters of the block are found at once and
     // mapped in one loop over them, whatever the mix of ASCII and Han.
