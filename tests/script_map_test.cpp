@@ -124,6 +124,42 @@ TEST(ScriptMap, WholeCodePageInOneText) {
     }
 }
 
+// Long texts of random characters, ASCII and stray bytes, mapped whole,
+// against each character mapped alone: block and window ends fall inside
+// characters at every parity (the texts start with 0 to 3 ASCII bytes).
+TEST(ScriptMap, LongTextsMatchEachCharacterAlone) {
+    std::srand(936);
+    for (Export map : {GB2312ToGBK, GBKToGB2321}) {
+        for (int round = 0; round < 16; ++round) {
+            std::string text(static_cast<std::size_t>(round % 4), 'a');
+            while (text.size() < 12000) {
+                const int kind = std::rand() % 8;
+                if (kind < 5) {
+                    text += static_cast<char>(0x81 + std::rand() % 0x7E);
+                    text += static_cast<char>(0x40 + std::rand() % 0xBF);
+                } else if (kind < 7) {
+                    text += static_cast<char>(0x20 + std::rand() % 0x5F);
+                } else {
+                    text += static_cast<char>(0x80 + std::rand() % 0x80);  // stray
+                }
+            }
+            std::string want = text;
+            int result = -2;
+            for (std::size_t i = 0; i < want.size();) {
+                const auto lead = static_cast<unsigned char>(want[i]);
+                if (lead < 0x81 || lead > 0xFE || i + 1 == want.size()) {
+                    ++i;
+                    continue;
+                }
+                want.replace(i, 2, run_export(map, want.substr(i, 2), &result));
+                i += 2;
+            }
+            SCOPED_TRACE(round);
+            ASSERT_EQ(run_export(map, text, &result), want);
+        }
+    }
+}
+
 // Code page 936 bytes of UTF-8 text whose characters the code page holds
 // (through the encode table, which the code page tests check against ICU).
 std::string gbk(const char* utf8) {

@@ -12,8 +12,12 @@
 
 namespace vantrel {
 namespace script {
-void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t length) noexcept {
-    const std::uint16_t* const table = platform::character_table(mapping);
+namespace {
+
+// Maps text[0, length) and returns where it stopped: at the end, or at a
+// last lead byte whose trail lies past it (left as it is).
+unsigned char* map_characters_until(const std::uint16_t* table, unsigned char* text,
+                                    std::size_t length) noexcept {
     unsigned char* p = text;
     unsigned char* const end = text + length;
     // A level's kernel for the long run of the text, where it has one.
@@ -48,17 +52,36 @@ void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t leng
             ++p;
         }
     }
-    // A last byte stays: ASCII, or a lead without a trail.
+    // A last byte: ASCII (done), or a lead without a trail.
+    return p < end && *p - 0x81u < 0x7Eu ? p : end;
+}
+
+}  // namespace
+
+void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t length) noexcept {
+    map_characters_until(platform::character_table(mapping), text, length);
 }
 
 namespace {
 
-// The exports find the terminator first (the C library's search is faster
-// than any byte walk), then map what is before it; the terminator and every
-// byte after it are neither read nor written.
+// One pass: the terminator is looked for a window at a time, and each
+// window is mapped while it is in the cache (a whole-text strlen first read
+// a text of several MB twice from memory). memchr stops at the terminator:
+// the terminator and every byte after it are neither read nor written. A
+// character cut by a window's end starts the next window.
 int map_terminated(ScriptMapping mapping, char* text) noexcept {
-    map_characters(mapping, reinterpret_cast<unsigned char*>(text), std::strlen(text));
-    return 0;
+    constexpr std::size_t kWindow = 4096;
+    const std::uint16_t* const table = platform::character_table(mapping);
+    auto* p = reinterpret_cast<unsigned char*>(text);
+    for (;;) {
+        const void* zero = std::memchr(p, 0, kWindow);
+        if (zero != nullptr) {
+            const auto* const stop = static_cast<const unsigned char*>(zero);
+            map_characters_until(table, p, static_cast<std::size_t>(stop - p));
+            return 0;
+        }
+        p = map_characters_until(table, p, kWindow);
+    }
 }
 
 }  // namespace
