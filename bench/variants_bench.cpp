@@ -33,6 +33,8 @@
 #include "codec/kernels.h"
 #include "codec/standard_kernel.h"
 #include "corpus.h"
+#include "platform/script_tables.h"
+#include "script/script_map.h"
 
 namespace {
 
@@ -43,6 +45,23 @@ using Convert = int (*)(unsigned char*, const unsigned char*, int);
 
 int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     return vantrel::codec::utf8_to_gbk(out, in, length);
+}
+
+int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
+    return vantrel::codec::gbk_to_utf8(out, in, length);
+}
+
+int gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
+    vantrel::codec::gbk_to_utf16(out, in, length);
+    return 0;
+}
+
+// The mapping works in place: on a copy of the piece, for both sides alike.
+int s2t(unsigned char* out, const unsigned char* in, int length) {
+    std::memcpy(out, in, static_cast<std::size_t>(length));
+    vantrel::script::map_characters(vantrel::platform::ScriptMapping::to_traditional, out,
+                                    static_cast<std::size_t>(length));
+    return 0;
 }
 
 // Pieces of one text, called in turn, so that a short length is timed on
@@ -79,6 +98,12 @@ int standard_utf8_to_gbk(unsigned char* out, const unsigned char* in, int length
 
 bool utf8_start(const std::string& text, std::size_t at) {
     return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+}
+
+// After an ASCII byte (or a trail byte in the ASCII range, rare in these
+// texts: a piece then starts inside a character, alike for both sides).
+bool gbk_start(const std::string& text, std::size_t at) {
+    return at == 0 || static_cast<unsigned char>(text[at - 1]) < 0x80;
 }
 
 // Time-stamp counter ticks per nanosecond, measured once.
@@ -173,6 +198,19 @@ int main(int argc, char** argv) {
             {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
              [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; },
              64},
+            {"gbk_to_utf8", ".gbk", gbk_to_utf8, gbk_start,
+             [](const Kernels& a, const Kernels& b) { return a.gbk_to_utf8_long != b.gbk_to_utf8_long; },
+             64},
+            {"gbk_to_utf16", ".gbk", gbk_to_utf16, gbk_start,
+             [](const Kernels& a, const Kernels& b) {
+                 return a.gbk_to_utf16_long != b.gbk_to_utf16_long;
+             },
+             32},
+            {"s2t", ".gbk", s2t, gbk_start,
+             [](const Kernels& a, const Kernels& b) {
+                 return a.map_characters_long != b.map_characters_long;
+             },
+             65},
             // Its variants may differ at any length: every length counts.
             {"standard_utf8_to_gbk", ".std.utf8", standard_utf8_to_gbk, utf8_start,
              [](const Kernels& a, const Kernels& b) {

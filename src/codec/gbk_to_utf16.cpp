@@ -41,7 +41,7 @@ void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
     const std::size_t pairs = static_cast<std::size_t>(length / 2);
     std::size_t k = 0;
     // A level's kernel for the long run of the text, where it has one.
-    if (active_kernels.gbk_to_utf16_long != nullptr) {
+    if (active_kernels.gbk_to_utf16_long != nullptr && pairs >= 16) {
         const Cursor at = active_kernels.gbk_to_utf16_long(in, in + 2 * pairs, out);
         k = static_cast<std::size_t>(at.p - in) / 2;
     }

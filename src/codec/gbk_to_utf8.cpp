@@ -160,7 +160,7 @@ int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
     [[maybe_unused]] unsigned char* const limit = room_end(out, static_cast<std::size_t>(length));
 
     // A level's kernel for the long run of the text, where it has one.
-    if (active_kernels.gbk_to_utf8_long != nullptr) {
+    if (active_kernels.gbk_to_utf8_long != nullptr && end - p >= 64) {
         const Cursor at = active_kernels.gbk_to_utf8_long(p, end, o);
         p = at.p;
         o = at.o;

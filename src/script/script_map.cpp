@@ -21,7 +21,7 @@ unsigned char* map_characters_until(const std::uint16_t* table, unsigned char* t
     unsigned char* p = text;
     unsigned char* const end = text + length;
     // A level's kernel for the long run of the text, where it has one.
-    if (codec::active_kernels.map_characters_long != nullptr) {
+    if (codec::active_kernels.map_characters_long != nullptr && length > kBlockBytes) {
         p = codec::active_kernels.map_characters_long(table, p, end);
     }
     // A block at a time while a character starting at its last byte has its
