@@ -57,8 +57,8 @@ VANTREL_TARGET_AVX512_VBMI2 inline Cursor sequence_loop(const unsigned char* p,
 // entries of unit - 1 and unit (of 0 and 1 for unit 0, whose code has one
 // byte and is refused anyway), inside the table.
 VANTREL_TARGET_AVX512_VBMI2 inline __m512i encode16(__m512i units, __mmask16 lanes) {
-    const __m512i offsets = _mm512_sub_epi32(
-        _mm512_slli_epi32(_mm512_max_epu32(units, _mm512_set1_epi32(1)), 1), _mm512_set1_epi32(2));
+    const __m512i offsets = _mm512_maskz_sub_epi32(_mm512_test_epi32_mask(units, units),
+                                                   _mm512_slli_epi32(units, 1), _mm512_set1_epi32(2));
     const __m512i entries = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets,
                                                         platform::cp936_internal::kEncode, 1);
     return _mm512_srli_epi32(entries, 16);

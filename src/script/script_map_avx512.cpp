@@ -36,12 +36,13 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
                                                                       unsigned char* p,
                                                                       const unsigned char* end) {
     const __m512i first_lead = _mm512_set1_epi8(static_cast<char>(0x81));
-    const __m512i lead_count = _mm512_set1_epi8(0x7E);
+    const __m512i last_lead = _mm512_set1_epi8(static_cast<char>(0xFE));
+    const __m512i lead_base = _mm512_set1_epi32(0x81);
     while (end - p > 64) {
         const __m512i text = _mm512_loadu_si512(p);
         // Bytes 0x81-0xFE, the lead bytes' range.
-        const std::uint64_t leads =
-            _mm512_cmplt_epu8_mask(_mm512_sub_epi8(text, first_lead), lead_count);
+        const std::uint64_t leads = _mm512_mask_cmple_epu8_mask(
+            _mm512_cmpge_epu8_mask(text, first_lead), text, last_lead);
         if (leads == 0) {
             p += 64;
             continue;
@@ -54,8 +55,9 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
         const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
         // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
         const __m512i index_lo = _mm512_or_si512(
-            _mm512_slli_epi32(_mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(lead_bytes)),
-                                               _mm512_set1_epi32(0x81)),
+            _mm512_slli_epi32(_mm512_maskz_sub_epi32(
+                                  0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(lead_bytes)),
+                                  lead_base),
                               8),
             _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trail_bytes)));
         const __m512i new_lo =
@@ -65,8 +67,9 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
         if (count > 16) {
             const __m512i index_hi = _mm512_or_si512(
                 _mm512_slli_epi32(
-                    _mm512_sub_epi32(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(lead_bytes, 1)),
-                                     _mm512_set1_epi32(0x81)),
+                    _mm512_maskz_sub_epi32(
+                        0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(lead_bytes, 1)),
+                        lead_base),
                     8),
                 _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trail_bytes, 1)));
             const __m512i new_hi =
