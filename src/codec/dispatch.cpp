@@ -50,6 +50,7 @@ Kernels kernels_for(Isa isa) {
     }
     if (isa >= Isa::avx512 && processor().vbmi2 && processor().fast_pext) {
         k.utf8_to_gbk_long = utf8_to_gbk_long_avx512;
+        k.standard_utf8_to_gbk = standard_utf8_to_gbk_avx512;
     }
     if (isa >= Isa::avx512 && processor().vbmi2 && processor().vbmi && processor().fast_pext) {
         k.gbk_to_utf8_long = gbk_to_utf8_long_avx512;

@@ -94,6 +94,9 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 with VBMI2 (byte compress and expand).
 Cursor utf8_to_gbk_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
+standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
 // AVX-512 with VBMI and VBMI2 (byte permutes, compress and expand).
 Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 (F, BW).

@@ -15,16 +15,20 @@
 // character-at-a-time step. The stores may write up to 16 bytes past the
 // output they report, inside the room they were given.
 //
-// Two variants through the dispatch of codec/kernels.h: plain, which takes
-// the code points of the five sequences two at a time from 8-byte words,
-// and the AVX2 level (where PEXT runs in hardware), one PEXT each.
+// Three variants through the dispatch of codec/kernels.h: plain, which
+// takes the code points of the five sequences two at a time from 8-byte
+// words; the AVX2 level (where PEXT runs in hardware), one PEXT each; and
+// the AVX-512 level, 64-byte blocks in one vector each (below).
 #include <algorithm>
 
 #include "codec/ascii_run.h"
+#include "codec/avx512_intrinsics.h"
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
+#include "codec/sequence_starts.h"
 #include "codec/standard_kernel.h"
+#include "codec/three_byte_block_avx512.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
@@ -259,6 +263,70 @@ VANTREL_TARGET_AVX2 standard::kernel_result<unsigned char, unsigned char> standa
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
     return standard::convert(in, end, out, out_end, replace, standard::PextUnits{});
+}
+
+// The AVX-512 level (with VBMI2): 64-byte blocks of ASCII and three-byte
+// characters with two-byte codes in one vector each, as the library's own
+// UTF-8 to GBK takes them (codec/three_byte_block_avx512.h), with the form
+// of every sequence checked in the vector: first bytes 1110xxxx, the two
+// after 10xxxxxx, every other byte ASCII; overlong forms and surrogates
+// have no kFast code. Any other block (two- and four-byte characters, bad
+// bytes, one-byte codes) goes through the AVX2-level loop, 64 bytes of it
+// at a time.
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char>
+standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, unsigned char* out,
+                            unsigned char* out_end, bool replace) {
+    std::size_t replaced = 0;
+    for (;;) {
+        // Each 64-byte store lies inside the room: 64 bytes of it remain.
+        while (end - in >= 128 && out_end - out >= 64) {
+            const __m512i text = _mm512_loadu_si512(in);
+            const std::uint64_t high = _mm512_movepi8_mask(text);
+            if (high == 0) {
+                _mm512_storeu_si512(out, text);
+                in += 64;
+                out += 64;
+                continue;
+            }
+            std::uint64_t firsts = sequence_starts(high);
+            // A sequence at byte 62 or 63 goes on past the block: the block
+            // ends before it.
+            const auto taken = static_cast<unsigned>(_tzcnt_u64(firsts & ~0ull << 62));
+            const std::uint64_t inside = _bzhi_u64(~0ull, taken);
+            firsts &= inside;
+            const std::uint64_t follows = (firsts << 1 | firsts << 2) & inside;
+            const __mmask64 bad_first = _mm512_mask_cmpneq_epi8_mask(
+                firsts, _mm512_and_si512(text, _mm512_set1_epi8(-16)), _mm512_set1_epi8(-32));
+            const __mmask64 bad_follow = _mm512_mask_cmpneq_epi8_mask(
+                follows, _mm512_and_si512(text, _mm512_set1_epi8(-64)), _mm512_set1_epi8(-128));
+            if ((high & inside) != (firsts | follows) || (bad_first | bad_follow) != 0) break;
+            const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
+            // kFast's words hold the lead byte in memory order, as stored.
+            const __m512i codes = three_byte_block::entries(
+                standard::kFast.code, three_byte_block::units(text, firsts), count);
+            if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes,
+                                             _mm512_set1_epi16(static_cast<short>(standard::kLeadBit))) != 0) {
+                break;
+            }
+            _mm512_storeu_si512(out, three_byte_block::output(text, firsts, inside, codes));
+            in += taken;
+            out += taken - count;
+        }
+        // The rest of the input, or the next 64 bytes of it through the
+        // character loop (a character that goes on past them starts the
+        // next round).
+        const bool last = end - in < 128 || out_end - out < 64;
+        auto r = standard::convert(in, last ? end : in + 64, out, out_end, replace,
+                                   standard::PextUnits{});
+        replaced += r.replaced;
+        r.replaced = replaced;
+        if (last || (r.stop != standard::kernel_stop::input_end &&
+                     r.stop != standard::kernel_stop::cut)) {
+            return r;
+        }
+        in = r.in;
+        out = r.out;
+    }
 }
 #endif
 

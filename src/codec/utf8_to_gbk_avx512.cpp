@@ -24,6 +24,8 @@
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
+#include "codec/sequence_starts.h"
+#include "codec/three_byte_block_avx512.h"
 #include "codec/unaligned.h"
 #include "codec/utf8_to_gbk_loops.h"
 #include "platform/codepage.h"
@@ -52,26 +54,11 @@ VANTREL_TARGET_AVX512_VBMI2 inline Cursor sequence_loop(const unsigned char* p,
                                             VANTREL_TARGET_AVX512_VBMI2 { return pext_unit(q); });
 }
 
-// The codes of sixteen units (one in each 32-bit lane), in the lanes of
-// `lanes`. The gather reads 4 bytes that end with the unit's entry: the
-// entries of unit - 1 and unit (of 0 and 1 for unit 0, whose code has one
-// byte and is refused anyway), inside the table.
-VANTREL_TARGET_AVX512_VBMI2 inline __m512i encode16(__m512i units, __mmask16 lanes) {
-    const __m512i offsets = _mm512_maskz_sub_epi32(_mm512_test_epi32_mask(units, units),
-                                                   _mm512_slli_epi32(units, 1), _mm512_set1_epi32(2));
-    const __m512i entries = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets,
-                                                        platform::cp936_internal::kEncode, 1);
-    return _mm512_srli_epi32(entries, 16);
-}
-
 }  // namespace
 
 VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* p,
                                                            const unsigned char* end,
                                                            unsigned char* o) {
-    // Bits 0, 3, 6, ... 63, and the same shifted by one and by two.
-    constexpr std::uint64_t kThirds = 0x9249249249249249ull;
-    const __m512i low6 = _mm512_set1_epi16(0x3F);
     // While 128 or more input bytes remain, the 64 or more after this block
     // give at least 43 output bytes, and this block at least 22: each
     // 64-byte store lies inside the output.
@@ -86,13 +73,7 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
             o += 64;
             continue;
         }
-        const std::uint64_t starts = high & ~(high << 1);
-        // A run that starts at the residue turns to zeros (a carry out of
-        // bit 63 is lost with the run it ends).
-        const std::uint64_t runs0 = high & ~(high + (starts & kThirds));
-        const std::uint64_t runs1 = high & ~(high + (starts & kThirds << 1));
-        const std::uint64_t runs2 = high & ~(high + (starts & kThirds << 2));
-        std::uint64_t firsts = (runs0 & kThirds) | (runs1 & kThirds << 1) | (runs2 & kThirds << 2);
+        std::uint64_t firsts = sequence_starts(high);
         // A sequence at byte 62 or 63 goes on past the block: the block ends
         // before it.
         const auto taken = static_cast<unsigned>(_tzcnt_u64(firsts & ~0ull << 62));
@@ -101,24 +82,8 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
         const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
         bool whole = ((firsts << 1 | firsts << 2) & ~high & inside) == 0;
 
-        // The units, in the sequences' order.
-        const __m512i b0 = _mm512_maskz_compress_epi8(firsts, text);
-        const __m512i b1 = _mm512_maskz_compress_epi8(firsts << 1, text);
-        const __m512i b2 = _mm512_maskz_compress_epi8(firsts << 2, text);
-        const __m512i units = _mm512_or_si512(
-            _mm512_or_si512(
-                _mm512_slli_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b0)), 12),
-                _mm512_slli_epi16(
-                    _mm512_and_si512(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b1)), low6), 6)),
-            _mm512_and_si512(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(b2)), low6));
-        __m512i codes = _mm512_zextsi256_si512(_mm512_cvtepi32_epi16(
-            encode16(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(units)),
-                     static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)))));
-        if (count > 16) {
-            const __m512i more = encode16(_mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(units, 1)),
-                                          static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
-            codes = _mm512_inserti64x4(codes, _mm512_cvtepi32_epi16(more), 1);
-        }
+        const __m512i codes = three_byte_block::entries(
+            platform::cp936_internal::kEncode, three_byte_block::units(text, firsts), count);
         // Every code of two bytes (a one-byte code is below 0x100).
         whole = whole && _mm512_mask_cmplt_epu16_mask(_bzhi_u32(~0u, count), codes,
                                                       _mm512_set1_epi16(0x100)) == 0;
@@ -133,10 +98,7 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
         // Each code's lead byte first: swap the bytes of each 16-bit lane.
         const __m512i code_bytes = _mm512_or_si512(_mm512_slli_epi16(codes, 8),
                                                    _mm512_srli_epi16(codes, 8));
-        const std::uint64_t kept = inside & ~(firsts << 2);
-        const std::uint64_t code_places = _pext_u64(firsts | firsts << 1, kept);
-        const __m512i result = _mm512_mask_expand_epi8(_mm512_maskz_compress_epi8(kept, text),
-                                                       code_places, code_bytes);
+        const __m512i result = three_byte_block::output(text, firsts, inside, code_bytes);
         _mm512_storeu_si512(o, result);
         p += taken;
         o += taken - count;
