@@ -26,7 +26,6 @@
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
-#include "codec/sequence_starts.h"
 #include "codec/standard_kernel.h"
 #include "codec/three_byte_block_avx512.h"
 #include "codec/unaligned.h"
@@ -288,12 +287,7 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
                 out += 64;
                 continue;
             }
-            std::uint64_t firsts = sequence_starts(high);
-            // A sequence at byte 62 or 63 goes on past the block: the block
-            // ends before it.
-            const auto taken = static_cast<unsigned>(_tzcnt_u64(firsts & ~0ull << 62));
-            const std::uint64_t inside = _bzhi_u64(~0ull, taken);
-            firsts &= inside;
+            const auto [firsts, inside, taken] = three_byte_block::starts_inside(high);
             const std::uint64_t follows = (firsts << 1 | firsts << 2) & inside;
             const __mmask64 bad_first = _mm512_mask_cmpneq_epi8_mask(
                 firsts, _mm512_and_si512(text, _mm512_set1_epi8(-16)), _mm512_set1_epi8(-32));

@@ -11,11 +11,28 @@
 #include "codec/avx512_intrinsics.h"
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
+#include "codec/sequence_starts.h"
 
 #if VANTREL_X86_VARIANTS
 namespace vantrel {
 namespace codec {
 namespace three_byte_block {
+
+// The sequences that lie whole inside a block, given its high bits (when it
+// starts at a character): a sequence at byte 62 or 63 goes on past the
+// block, which then ends before it.
+struct Starts {
+    std::uint64_t firsts;  // where they start
+    std::uint64_t inside;  // the bytes the block takes
+    unsigned taken;        // how many: 62, 63 or 64
+};
+
+VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline Starts starts_inside(std::uint64_t high) {
+    const std::uint64_t firsts = sequence_starts(high);
+    const auto taken = static_cast<unsigned>(_tzcnt_u64(firsts & ~0ull << 62));
+    const std::uint64_t inside = _bzhi_u64(~0ull, taken);
+    return {firsts & inside, inside, taken};
+}
 
 // The code points of the block's sequences, in their order, one in each
 // 16-bit lane (up to 21).

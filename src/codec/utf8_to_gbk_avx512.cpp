@@ -24,7 +24,6 @@
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
-#include "codec/sequence_starts.h"
 #include "codec/three_byte_block_avx512.h"
 #include "codec/unaligned.h"
 #include "codec/utf8_to_gbk_loops.h"
@@ -73,12 +72,7 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
             o += 64;
             continue;
         }
-        std::uint64_t firsts = sequence_starts(high);
-        // A sequence at byte 62 or 63 goes on past the block: the block ends
-        // before it.
-        const auto taken = static_cast<unsigned>(_tzcnt_u64(firsts & ~0ull << 62));
-        const std::uint64_t inside = _bzhi_u64(~0ull, taken);
-        firsts &= inside;
+        const auto [firsts, inside, taken] = three_byte_block::starts_inside(high);
         const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
         bool whole = ((firsts << 1 | firsts << 2) & ~high & inside) == 0;
 
