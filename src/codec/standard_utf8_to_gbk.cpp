@@ -13,7 +13,7 @@
 // two stores each; single three- or two-byte characters with a two-byte
 // code. Anything else (and the last bytes) goes through the validating
 // character-at-a-time step. The stores may write up to 16 bytes past the
-// output they report (the AVX-512 level's blocks, below, up to 42), inside
+// output they report (the AVX-512 level's blocks, below, up to 22), inside
 // the room they were given.
 //
 // Three variants through the dispatch of codec/kernels.h: plain, which
