@@ -74,13 +74,16 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
         }
         const auto [firsts, inside, taken] = three_byte_block::starts_inside(high);
         const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
+        // Whole sequences only, then every code of two bytes (a one-byte
+        // code is below 0x100); the codes are looked up only for the first.
         bool whole = ((firsts << 1 | firsts << 2) & ~high & inside) == 0;
-
-        const __m512i codes = three_byte_block::entries(
-            platform::cp936_internal::kEncode, three_byte_block::units(text, firsts), count);
-        // Every code of two bytes (a one-byte code is below 0x100).
-        whole = whole && _mm512_mask_cmplt_epu16_mask(_bzhi_u32(~0u, count), codes,
-                                                      _mm512_set1_epi16(0x100)) == 0;
+        __m512i codes = _mm512_setzero_si512();
+        if (whole) {
+            codes = three_byte_block::entries(platform::cp936_internal::kEncode,
+                                              three_byte_block::units(text, firsts), count);
+            whole = _mm512_mask_cmplt_epu16_mask(_bzhi_u32(~0u, count), codes,
+                                                 _mm512_set1_epi16(0x100)) == 0;
+        }
         if (!whole) {
             // This block through the sequence loop: it stops at a character
             // fewer than 64 bytes before p + 128, so past 64 bytes of it.
