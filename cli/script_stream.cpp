@@ -38,15 +38,13 @@ public:
         for (;;) {
             const long got = read_behind(ends.input_fd, buffer_.get(), kept, chunk_size_);
             if (got < 0) {
-                error = ends.input_name + ": " + std::strerror(errno);
-                return StreamResult::ReadFailed;
+                return read_failed(ends, error);
             }
             const auto size = static_cast<std::size_t>(got);
             const bool last = size == kept;
             const std::size_t mapped = map_gbk_in_place(mapping_, buffer_.get(), size, unit_, !last);
             if (!write_all(ends.output_fd, reinterpret_cast<const unsigned char*>(buffer_.get()), mapped)) {
-                error = ends.output_name + ": " + std::strerror(errno);
-                return StreamResult::WriteFailed;
+                return write_failed(ends, error);
             }
             if (last) return StreamResult::Done;
             kept = size - mapped;
@@ -91,8 +89,7 @@ public:
         for (;;) {
             const long got = read_behind(ends.input_fd, buffer_.get(), kept, chunk_size_);
             if (got < 0) {
-                error = ends.input_name + ": " + std::strerror(errno);
-                return StreamResult::ReadFailed;
+                return read_failed(ends, error);
             }
             const auto size = static_cast<std::size_t>(got);
             const bool last = size == kept;
@@ -112,8 +109,7 @@ public:
             }
             if (!write_all(ends.output_fd, reinterpret_cast<const unsigned char*>(output_.data()),
                            output_.size())) {
-                error = ends.output_name + ": " + std::strerror(errno);
-                return StreamResult::WriteFailed;
+                return write_failed(ends, error);
             }
             if (failed) return StreamResult::ConvertFailed;
             if (last) return StreamResult::Done;

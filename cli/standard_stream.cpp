@@ -54,8 +54,7 @@ public:
         for (;;) {
             const long got = read_some(ends.input_fd, in_bytes + kept_bytes, chunk_bytes_);
             if (got < 0) {
-                error = ends.input_name + ": " + std::strerror(errno);
-                return StreamResult::ReadFailed;
+                return read_failed(ends, error);
             }
             const bool last = got == 0;
             const std::size_t bytes = kept_bytes + static_cast<std::size_t>(got);
@@ -70,8 +69,7 @@ public:
                 swap_to_or_from_file_order(out_.get(), r.written);
                 if (!write_all(ends.output_fd, reinterpret_cast<const unsigned char*>(out_.get()),
                                r.written * sizeof(Out))) {
-                    error = ends.output_name + ": " + std::strerror(errno);
-                    return StreamResult::WriteFailed;
+                    return write_failed(ends, error);
                 }
                 if (r.status == coder_status::input_empty) break;
                 if (r.status == coder_status::output_full) {
@@ -123,8 +121,7 @@ private:
         ++replaced_;
         const unsigned char question_mark = '?';
         if (!write_all(ends.output_fd, &question_mark, 1)) {
-            error = ends.output_name + ": " + std::strerror(errno);
-            return StreamResult::WriteFailed;
+            return write_failed(ends, error);
         }
         return StreamResult::Done;
     }

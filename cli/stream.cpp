@@ -10,6 +10,16 @@
 namespace vantrel {
 namespace cli {
 
+StreamResult read_failed(const StreamEnds& ends, std::string& error) {
+    error = ends.input_name + ": " + std::strerror(errno);
+    return StreamResult::ReadFailed;
+}
+
+StreamResult write_failed(const StreamEnds& ends, std::string& error) {
+    error = ends.output_name + ": " + std::strerror(errno);
+    return StreamResult::WriteFailed;
+}
+
 StreamResult convert_stream(const ChunkConverter& converter, const StreamEnds& ends,
                             std::size_t chunk_size, std::string& error) {
     // [carried bytes][one read of up to chunk_size][padding]
@@ -19,8 +29,7 @@ StreamResult convert_stream(const ChunkConverter& converter, const StreamEnds& e
     for (;;) {
         const long got = read_some(ends.input_fd, buffer.data() + carried, chunk_size);
         if (got < 0) {
-            error = ends.input_name + ": " + std::strerror(errno);
-            return StreamResult::ReadFailed;
+            return read_failed(ends, error);
         }
         const bool at_end = got == 0;
         const std::size_t size = carried + static_cast<std::size_t>(got);
@@ -36,8 +45,7 @@ StreamResult convert_stream(const ChunkConverter& converter, const StreamEnds& e
                 return StreamResult::ConvertFailed;
             }
             if (!write_all(ends.output_fd, out.data(), out.size())) {
-                error = ends.output_name + ": " + std::strerror(errno);
-                return StreamResult::WriteFailed;
+                return write_failed(ends, error);
             }
         }
         if (at_end) return StreamResult::Done;

@@ -33,6 +33,11 @@ enum class StreamResult {
     ConvertFailed,  // the library reported a failure
 };
 
+// A failed read of the input or write of the output: `error` names the
+// file and the reason (errno), and the result says which end failed.
+StreamResult read_failed(const StreamEnds& ends, std::string& error);
+StreamResult write_failed(const StreamEnds& ends, std::string& error);
+
 // On failure, `error` holds a message naming the file and the reason.
 StreamResult convert_stream(const ChunkConverter& converter, const StreamEnds& ends,
                             std::size_t chunk_size, std::string& error);
