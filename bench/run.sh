@@ -60,6 +60,7 @@ prepare_standard() {  # name source...
 }
 prepare_standard han "$fortunes/tang300.u8" "$fortunes/song100.u8"
 prepare_standard mixed /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8 /usr/share/gnupg/help.zh_CN.txt
+prepare_standard whole "$fortunes/chinese" "$data/man_zh_CN.txt"
 printf 'Hello, 世界! GBK 文本 ok' | to_gbk >"$data/short.gbk"   # 24 bytes
 iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
 

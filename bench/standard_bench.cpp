@@ -64,7 +64,7 @@ void add_case(const std::string& name, const std::string& input, const std::stri
 void add_standard_cases(const std::string& data_dir) {
     static StandardPeers peers;
     static std::vector<std::unique_ptr<std::pair<std::string, std::string>>> texts;
-    for (const char* name : {"han", "mixed"}) {
+    for (const char* name : {"han", "mixed", "whole"}) {
         texts.push_back(std::make_unique<std::pair<std::string, std::string>>(
             read_file(data_dir + "/" + name + ".std.gbk"),
             read_file(data_dir + "/" + name + ".std.utf8")));

@@ -9,8 +9,8 @@
 namespace bench {
 
 // Registers standard_gbk_to_utf8/<text>/<contender> and
-// standard_utf8_to_gbk/<text>/<contender> for the texts han and mixed, read
-// from <data_dir>/<text>.std.{gbk,utf8}. Throws std::runtime_error when a
+// standard_utf8_to_gbk/<text>/<contender> for the texts han, mixed and whole,
+// read from <data_dir>/<text>.std.{gbk,utf8}. Throws std::runtime_error when a
 // file is missing.
 void add_standard_cases(const std::string& data_dir);
 

@@ -96,6 +96,13 @@ int standard_utf8_to_gbk(unsigned char* out, const unsigned char* in, int length
     return static_cast<int>(r.out - out);
 }
 
+// GBK to standard UTF-8 (the modern API's kernel), with replacement.
+int standard_gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
+    const auto r = vantrel::codec::standard::gbk_to_utf8(in, in + length, out,
+                                                         out + 3 * length + 16, true);
+    return static_cast<int>(r.out - out);
+}
+
 bool utf8_start(const std::string& text, std::size_t at) {
     return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
@@ -209,6 +216,11 @@ int main(int argc, char** argv) {
             {"s2t", ".gbk", s2t, gbk_start,
              [](const Kernels& a, const Kernels& b) {
                  return a.map_characters_long != b.map_characters_long;
+             },
+             65},
+            {"standard_gbk_to_utf8", ".std.gbk", standard_gbk_to_utf8, gbk_start,
+             [](const Kernels& a, const Kernels& b) {
+                 return a.standard_gbk_to_utf8 != b.standard_gbk_to_utf8;
              },
              65},
             // Its variants may differ at any length: every length counts.

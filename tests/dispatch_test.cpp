@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Vantrel.h"
@@ -56,6 +57,7 @@ TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
     const Kernels expected = vantrel::codec::kernels_for(want);
     EXPECT_EQ(vantrel::codec::active_kernels.utf8_to_gbk_long, expected.utf8_to_gbk_long);
     EXPECT_EQ(vantrel::codec::active_kernels.standard_utf8_to_gbk, expected.standard_utf8_to_gbk);
+    EXPECT_EQ(vantrel::codec::active_kernels.standard_gbk_to_utf8, expected.standard_gbk_to_utf8);
 }
 
 TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
@@ -63,6 +65,7 @@ TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
     EXPECT_EQ(plain.isa, Isa::plain);
     EXPECT_EQ(plain.utf8_to_gbk_long, vantrel::codec::utf8_to_gbk_long_plain);
     EXPECT_EQ(plain.standard_utf8_to_gbk, vantrel::codec::standard_utf8_to_gbk_plain);
+    EXPECT_EQ(plain.standard_gbk_to_utf8, vantrel::codec::standard_gbk_to_utf8_plain);
     // A level above the processor's is lowered to it.
     EXPECT_EQ(vantrel::codec::kernels_for(Isa::avx512).isa, vantrel::codec::supported_isa());
 }
@@ -142,6 +145,72 @@ TEST_F(Dispatch, EveryLevelGivesTheSameResults) {
                 vantrel::codec::use_kernels_for(isa);
                 ASSERT_EQ(vantrel::codec::active_kernels.isa, isa);
                 ASSERT_TRUE(convert_all(text, static_cast<int>(length)) == want);
+            }
+        }
+    }
+}
+
+// GBK text for the standard decoder's blocks: long runs of ASCII and of
+// Chinese (three UTF-8 bytes each), with now and then something the blocks
+// leave to the plain loop: a character below U+0800 (two UTF-8 bytes), 80
+// (the euro sign), FF, a lead byte with a bad trail byte.
+std::string random_standard_gbk(std::mt19937& rng, std::size_t length) {
+    static const char* const kRare[] = {"\xA1\xA4", "\xA1\xC1", "\xA8\xA6", "\xA6\xC1",
+                                        "\x80",     "\xFF",     "\x81\x30", "\x81\x7F"};
+    std::string text;
+    while (text.size() < length) {
+        const unsigned kind = rng() % 16;
+        if (kind == 0) {
+            text += kRare[rng() % 8];
+        } else if (kind < 6) {
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) text.push_back(static_cast<char>(0x20 + rng() % 0x5F));
+        } else {
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) {
+                text.push_back(static_cast<char>(0xB0 + rng() % 0x48));
+                text.push_back(static_cast<char>(0xA1 + rng() % 0x5E));
+            }
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+// What the standard decoder gives for one text at the active level: the
+// whole text replaced, the first bad input under on_error::fail, and the
+// steps of a stream into a small output buffer.
+std::string decode_standard(const std::string& gbk, std::size_t room) {
+    std::string result = vantrel::gbk_to_utf8(gbk) + "|";
+    try {
+        result += vantrel::gbk_to_utf8(gbk, vantrel::on_error::fail);
+    } catch (const vantrel::encoding_error& e) {
+        result += std::string(e.what()) + " at " + std::to_string(e.offset());
+    }
+    vantrel::gbk_to_utf8_decoder decoder;
+    std::vector<char> out(room);
+    std::string_view rest = gbk;
+    for (;;) {
+        const vantrel::coder_result r = decoder.convert(rest, out.data(), out.size(), true);
+        result += "|" + std::to_string(static_cast<int>(r.status)) + " " + std::to_string(r.read) +
+                  " " + std::to_string(r.replaced) + " " + std::string(out.data(), r.written);
+        rest.remove_prefix(r.read);
+        if (r.status == vantrel::coder_status::input_empty) return result;
+    }
+}
+
+TEST_F(Dispatch, StandardDecoderGivesTheSameResultsAtEveryLevel) {
+    const std::vector<Isa> levels = supported_levels();
+    std::mt19937 rng(20261213);
+    for (std::size_t length : {65u, 96u, 97u, 130u, 200u, 333u, 1000u, 4099u}) {
+        for (int round = 0; round < 40; ++round) {
+            const std::string text = random_standard_gbk(rng, length);
+            const std::size_t room = 64 + rng() % 100;
+            vantrel::codec::use_kernels_for(Isa::plain);
+            const std::string want = decode_standard(text, room);
+            for (Isa isa : levels) {
+                SCOPED_TRACE(testing::Message() << vantrel::codec::isa_name(isa) << ", length "
+                                                << length << ", round " << round);
+                vantrel::codec::use_kernels_for(isa);
+                ASSERT_TRUE(decode_standard(text, room) == want);
             }
         }
     }

@@ -10,10 +10,13 @@
 namespace vantrel {
 namespace codec {
 
-Kernels active_kernels = {Isa::plain, nullptr, nullptr, nullptr, utf8_to_gbk_long_plain,
-                          standard_utf8_to_gbk_plain};
-
 namespace {
+
+// The plain kernels, in a table for the level `isa`.
+constexpr Kernels plain_kernels(Isa isa) {
+    return {isa,     nullptr, nullptr, nullptr, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain,
+            standard_gbk_to_utf8_plain};
+}
 
 const CpuFeatures& processor() {
     static const CpuFeatures features = read_cpu_features();
@@ -37,12 +40,14 @@ Isa requested_isa() {
 
 }  // namespace
 
+// Constant-initialised, so right for a call made before the choice above.
+Kernels active_kernels = plain_kernels(Isa::plain);
+
 Isa supported_isa() { return processor().isa; }
 
 Kernels kernels_for(Isa isa) {
     if (isa > supported_isa()) isa = supported_isa();
-    Kernels k = {isa, nullptr, nullptr, nullptr, utf8_to_gbk_long_plain,
-                 standard_utf8_to_gbk_plain};
+    Kernels k = plain_kernels(isa);
 #if VANTREL_X86_VARIANTS
     if (isa >= Isa::avx2 && processor().fast_pext) {
         k.utf8_to_gbk_long = utf8_to_gbk_long_avx2;
@@ -54,6 +59,7 @@ Kernels kernels_for(Isa isa) {
     }
     if (isa >= Isa::avx512 && processor().vbmi2 && processor().vbmi && processor().fast_pext) {
         k.gbk_to_utf8_long = gbk_to_utf8_long_avx512;
+        k.standard_gbk_to_utf8 = standard_gbk_to_utf8_avx512;
     }
     if (isa >= Isa::avx512) k.gbk_to_utf16_long = gbk_to_utf16_long_avx512;
     if (isa >= Isa::avx512 && processor().vbmi2) {

@@ -56,6 +56,11 @@ struct Kernels {
     standard::kernel_result<unsigned char, unsigned char> (*standard_utf8_to_gbk)(
         const unsigned char* in, const unsigned char* end, unsigned char* out,
         unsigned char* out_end, bool replace);
+    // GBK to standard UTF-8, validating (standard::gbk_to_utf8 in
+    // codec/standard_kernel.h, which calls it).
+    standard::kernel_result<unsigned char, unsigned char> (*standard_gbk_to_utf8)(
+        const unsigned char* in, const unsigned char* end, unsigned char* out,
+        unsigned char* out_end, bool replace);
 };
 
 // The table the converters use. Holds the plain kernels until the library's
@@ -87,6 +92,9 @@ Cursor utf8_to_gbk_long_plain(const unsigned char* p, const unsigned char* end, 
 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace);
+standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
@@ -99,6 +107,9 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx51
     bool replace);
 // AVX-512 with VBMI and VBMI2 (byte permutes, compress and expand).
 Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
+standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
 // AVX-512 (F, BW).
 Cursor gbk_to_utf16_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 with VBMI2 (byte compress and expand).

@@ -307,20 +307,11 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
             in += taken;
             out += taken - count;
         }
-        // The rest of the input, or the next 64 bytes of it through the
-        // character loop (a character that goes on past them starts the
-        // next round).
-        const bool last = end - in < 128 || out_end - out < 64;
-        auto r = standard::convert(in, last ? end : in + 64, out, out_end, replace,
-                                   standard::PextUnits{});
-        replaced += r.replaced;
-        r.replaced = replaced;
-        if (last || (r.stop != standard::kernel_stop::input_end &&
-                     r.stop != standard::kernel_stop::cut)) {
+        standard::byte_result r{};
+        if (standard::character_round(standard_utf8_to_gbk_avx2, in, end, out, out_end, replace,
+                                      128, replaced, r)) {
             return r;
         }
-        in = r.in;
-        out = r.out;
     }
 }
 #endif

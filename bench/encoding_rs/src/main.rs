@@ -148,7 +148,7 @@ fn strip_ascii(gbk: &[u8]) -> Vec<u8> {
 fn main() {
     let o = parse_options();
     // The standard UTF-8 cases: texts that keep U+0080-U+07FF.
-    for text in ["han", "mixed"].iter() {
+    for text in ["han", "mixed", "whole"].iter() {
         let gbk = read(&o.data, &format!("{}.std.gbk", text));
         let utf8 = read(&o.data, &format!("{}.std.utf8", text));
         let utf8_str = std::str::from_utf8(&utf8).expect("UTF-8 text");
