@@ -51,4 +51,15 @@ size_t IcuPeer::gbk_to_utf16(char* out, size_t room, const char* in, size_t n) {
     return static_cast<size_t>(units) * 2;
 }
 
+size_t IcuPeer::utf16_to_gbk(char* out, size_t room, const char* in, size_t n) {
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t bytes =
+        ucnv_fromUChars(gbk_, out, static_cast<int32_t>(room), reinterpret_cast<const UChar*>(in),
+                        static_cast<int32_t>(n / 2), &err);
+    // A full buffer leaves no room for ICU's terminator; that is not an error here.
+    if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
+    if (U_FAILURE(err) || bytes < 0) return static_cast<size_t>(-1);
+    return static_cast<size_t>(bytes);
+}
+
 }  // namespace bench

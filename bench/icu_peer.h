@@ -22,6 +22,8 @@ public:
     size_t gbk_to_utf8(char* out, size_t room, const char* in, size_t n);
     size_t utf8_to_gbk(char* out, size_t room, const char* in, size_t n);
     size_t gbk_to_utf16(char* out, size_t room, const char* in, size_t n);
+    // n bytes of UTF-16LE text (n / 2 units) to GBK.
+    size_t utf16_to_gbk(char* out, size_t room, const char* in, size_t n);
 
 private:
     size_t convert(UConverter* to, UConverter* from, char* out, size_t room, const char* in,

@@ -23,7 +23,8 @@ PHRASE = "vantrel_phrase"  # the mapping by phrase (s2t, t2s)
 PEERS = ["iconv", "icu", "encoding_rs", "opencc"]
 COLUMNS = [OURS, PHRASE] + PEERS + ["table_loop"]
 CASES = ["gbk_to_utf8", "utf8_to_gbk", "utf8_to_gbk_terminated", "gbk_to_utf16", "s2t", "t2s",
-         "standard_gbk_to_utf8", "standard_utf8_to_gbk"]
+         "standard_gbk_to_utf8", "standard_utf8_to_gbk", "standard_gbk_to_utf16",
+         "standard_utf16_to_gbk"]
 TEXTS = ["han", "mixed", "whole", "short"]
 # Cases of the library only, compared with the peers of another case (the
 # terminated UTF-8 input of UTF_8ToGBK against the peers' counted one).

@@ -103,6 +103,14 @@ int standard_gbk_to_utf8(unsigned char* out, const unsigned char* in, int length
     return static_cast<int>(r.out - out);
 }
 
+// GBK to UTF-16 (the modern API's kernel), with replacement.
+int standard_gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
+    auto* units = reinterpret_cast<char16_t*>(out);
+    const auto r = vantrel::codec::standard::gbk_to_utf16(in, in + length, units, units + length,
+                                                          true);
+    return static_cast<int>(r.out - units);
+}
+
 bool utf8_start(const std::string& text, std::size_t at) {
     return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
@@ -221,6 +229,11 @@ int main(int argc, char** argv) {
             {"standard_gbk_to_utf8", ".std.gbk", standard_gbk_to_utf8, gbk_start,
              [](const Kernels& a, const Kernels& b) {
                  return a.standard_gbk_to_utf8 != b.standard_gbk_to_utf8;
+             },
+             65},
+            {"standard_gbk_to_utf16", ".std.gbk", standard_gbk_to_utf16, gbk_start,
+             [](const Kernels& a, const Kernels& b) {
+                 return a.standard_gbk_to_utf16 != b.standard_gbk_to_utf16;
              },
              65},
             // Its variants may differ at any length: every length counts.

@@ -58,6 +58,8 @@ TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
     EXPECT_EQ(vantrel::codec::active_kernels.utf8_to_gbk_long, expected.utf8_to_gbk_long);
     EXPECT_EQ(vantrel::codec::active_kernels.standard_utf8_to_gbk, expected.standard_utf8_to_gbk);
     EXPECT_EQ(vantrel::codec::active_kernels.standard_gbk_to_utf8, expected.standard_gbk_to_utf8);
+    EXPECT_EQ(vantrel::codec::active_kernels.standard_gbk_to_utf16, expected.standard_gbk_to_utf16);
+    EXPECT_EQ(vantrel::codec::active_kernels.standard_utf16_to_gbk, expected.standard_utf16_to_gbk);
 }
 
 TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
@@ -66,6 +68,8 @@ TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
     EXPECT_EQ(plain.utf8_to_gbk_long, vantrel::codec::utf8_to_gbk_long_plain);
     EXPECT_EQ(plain.standard_utf8_to_gbk, vantrel::codec::standard_utf8_to_gbk_plain);
     EXPECT_EQ(plain.standard_gbk_to_utf8, vantrel::codec::standard_gbk_to_utf8_plain);
+    EXPECT_EQ(plain.standard_gbk_to_utf16, vantrel::codec::standard_gbk_to_utf16_plain);
+    EXPECT_EQ(plain.standard_utf16_to_gbk, vantrel::codec::standard_utf16_to_gbk_plain);
     // A level above the processor's is lowered to it.
     EXPECT_EQ(vantrel::codec::kernels_for(Isa::avx512).isa, vantrel::codec::supported_isa());
 }
@@ -163,7 +167,9 @@ std::string random_standard_gbk(std::mt19937& rng, std::size_t length) {
         if (kind == 0) {
             text += kRare[rng() % 8];
         } else if (kind < 6) {
-            for (unsigned k = 1 + rng() % 40; k > 0; --k) text.push_back(static_cast<char>(0x20 + rng() % 0x5F));
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) {
+                text.push_back(static_cast<char>(0x20 + rng() % 0x5F));
+            }
         } else {
             for (unsigned k = 1 + rng() % 40; k > 0; --k) {
                 text.push_back(static_cast<char>(0xB0 + rng() % 0x48));
@@ -175,45 +181,122 @@ std::string random_standard_gbk(std::mt19937& rng, std::size_t length) {
     return text;
 }
 
-// What the standard decoder gives for one text at the active level: the
-// whole text replaced, the first bad input under on_error::fail, and the
-// steps of a stream into a small output buffer.
-std::string decode_standard(const std::string& gbk, std::size_t room) {
-    std::string result = vantrel::gbk_to_utf8(gbk) + "|";
+// The bytes of a string or string view of any unit type, for comparing
+// results.
+template <class Text>
+std::string bytes_of(const Text& text) {
+    return std::string(reinterpret_cast<const char*>(text.data()),
+                       text.size() * sizeof(*text.data()));
+}
+
+// A whole-text conversion under on_error::replace, then under
+// on_error::fail: its result, or the error and its offset.
+template <class Text, class Convert>
+std::string replaced_then_failed(const Text& text, Convert convert) {
+    std::string result = bytes_of(convert(text, vantrel::on_error::replace)) + "|";
     try {
-        result += vantrel::gbk_to_utf8(gbk, vantrel::on_error::fail);
+        result += bytes_of(convert(text, vantrel::on_error::fail));
     } catch (const vantrel::encoding_error& e) {
         result += std::string(e.what()) + " at " + std::to_string(e.offset());
     }
-    vantrel::gbk_to_utf8_decoder decoder;
-    std::vector<char> out(room);
-    std::string_view rest = gbk;
+    return result;
+}
+
+// The steps of a stream of `text` through a new `Coder` into an output
+// buffer of `room` elements, one call after another.
+template <class Coder, class In, class Out>
+std::string stream_steps(std::basic_string_view<In> text, std::size_t room) {
+    Coder coder;
+    std::string result;
+    std::vector<Out> out(room);
     for (;;) {
-        const vantrel::coder_result r = decoder.convert(rest, out.data(), out.size(), true);
+        const vantrel::coder_result r = coder.convert(text, out.data(), out.size(), true);
         result += "|" + std::to_string(static_cast<int>(r.status)) + " " + std::to_string(r.read) +
-                  " " + std::to_string(r.replaced) + " " + std::string(out.data(), r.written);
-        rest.remove_prefix(r.read);
+                  " " + std::to_string(r.replaced) + " " +
+                  bytes_of(std::basic_string_view<Out>(out.data(), r.written));
+        text.remove_prefix(r.read);
         if (r.status == vantrel::coder_status::input_empty) return result;
     }
 }
 
-TEST_F(Dispatch, StandardDecoderGivesTheSameResultsAtEveryLevel) {
+// What the standard decoders give for one text at the active level: the
+// whole text replaced and under on_error::fail, and the steps of a stream
+// into a small output buffer, to UTF-8 and to UTF-16.
+std::string decode_standard(const std::string& gbk, std::size_t room) {
+    return replaced_then_failed(gbk, [](const std::string& t, vantrel::on_error mode) {
+               return vantrel::gbk_to_utf8(t, mode);
+           }) +
+           replaced_then_failed(gbk, [](const std::string& t, vantrel::on_error mode) {
+               return vantrel::gbk_to_utf16(t, mode);
+           }) +
+           stream_steps<vantrel::gbk_to_utf8_decoder, char, char>(gbk, room) +
+           stream_steps<vantrel::gbk_to_utf16_decoder, char, char16_t>(gbk, room / 2);
+}
+
+// UTF-16 for the standard encoder's blocks: long runs of ASCII and of
+// Chinese, with now and then something the blocks leave to the plain
+// loop: a character below U+0800, the euro sign (one byte in GBK), a
+// character with no GBK form, a surrogate pair, a lone surrogate.
+std::u16string random_utf16(std::mt19937& rng, std::size_t length) {
+    static const char16_t* const kRare[] = {u"\u00B7", u"\u00E9", u"\u20AC", u"\u0E01",
+                                            u"\U0001F600", u"\xD800"};
+    std::u16string text;
+    while (text.size() < length) {
+        const unsigned kind = rng() % 16;
+        if (kind == 0) {
+            text += kRare[rng() % 6];
+        } else if (kind < 6) {
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) {
+                text.push_back(static_cast<char16_t>(0x20 + rng() % 0x5F));
+            }
+        } else {
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) {
+                text.push_back(static_cast<char16_t>(0x4E00 + rng() % 0x51A6));
+            }
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+// What the standard UTF-16 encoder gives for one text at the active level,
+// as decode_standard above.
+std::string encode_standard(const std::u16string& utf16, std::size_t room) {
+    return replaced_then_failed(utf16, [](const std::u16string& t, vantrel::on_error mode) {
+               return vantrel::utf16_to_gbk(t, mode);
+           }) +
+           stream_steps<vantrel::utf16_to_gbk_encoder, char16_t, char>(utf16, room);
+}
+
+// `convert` of texts made by `make` (several lengths from 65 units up, as
+// the block loops take them), with output buffers of 64 to 163 elements,
+// at every level this processor runs, against the plain level.
+template <class Make, class Convert>
+void expect_every_level_agrees(std::uint32_t seed, Make make, Convert convert) {
     const std::vector<Isa> levels = supported_levels();
-    std::mt19937 rng(20261213);
+    std::mt19937 rng(seed);
     for (std::size_t length : {65u, 96u, 97u, 130u, 200u, 333u, 1000u, 4099u}) {
         for (int round = 0; round < 40; ++round) {
-            const std::string text = random_standard_gbk(rng, length);
+            const auto text = make(rng, length);
             const std::size_t room = 64 + rng() % 100;
             vantrel::codec::use_kernels_for(Isa::plain);
-            const std::string want = decode_standard(text, room);
+            const std::string want = convert(text, room);
             for (Isa isa : levels) {
                 SCOPED_TRACE(testing::Message() << vantrel::codec::isa_name(isa) << ", length "
                                                 << length << ", round " << round);
                 vantrel::codec::use_kernels_for(isa);
-                ASSERT_TRUE(decode_standard(text, room) == want);
+                ASSERT_TRUE(convert(text, room) == want);
             }
         }
     }
+}
+
+TEST_F(Dispatch, StandardDecodersGiveTheSameResultsAtEveryLevel) {
+    expect_every_level_agrees(20261213, random_standard_gbk, decode_standard);
+}
+
+TEST_F(Dispatch, StandardUtf16EncoderGivesTheSameResultsAtEveryLevel) {
+    expect_every_level_agrees(20261214, random_utf16, encode_standard);
 }
 
 // The short texts' kernels take 1 to 31 bytes; the debug build says so

@@ -14,8 +14,15 @@ namespace {
 
 // The plain kernels, in a table for the level `isa`.
 constexpr Kernels plain_kernels(Isa isa) {
-    return {isa,     nullptr, nullptr, nullptr, utf8_to_gbk_long_plain, standard_utf8_to_gbk_plain,
-            standard_gbk_to_utf8_plain};
+    return {isa,
+            nullptr,
+            nullptr,
+            nullptr,
+            utf8_to_gbk_long_plain,
+            standard_utf8_to_gbk_plain,
+            standard_gbk_to_utf8_plain,
+            standard_gbk_to_utf16_plain,
+            standard_utf16_to_gbk_plain};
 }
 
 const CpuFeatures& processor() {
@@ -56,10 +63,12 @@ Kernels kernels_for(Isa isa) {
     if (isa >= Isa::avx512 && processor().vbmi2 && processor().fast_pext) {
         k.utf8_to_gbk_long = utf8_to_gbk_long_avx512;
         k.standard_utf8_to_gbk = standard_utf8_to_gbk_avx512;
+        k.standard_utf16_to_gbk = standard_utf16_to_gbk_avx512;
     }
     if (isa >= Isa::avx512 && processor().vbmi2 && processor().vbmi && processor().fast_pext) {
         k.gbk_to_utf8_long = gbk_to_utf8_long_avx512;
         k.standard_gbk_to_utf8 = standard_gbk_to_utf8_avx512;
+        k.standard_gbk_to_utf16 = standard_gbk_to_utf16_avx512;
     }
     if (isa >= Isa::avx512) k.gbk_to_utf16_long = gbk_to_utf16_long_avx512;
     if (isa >= Isa::avx512 && processor().vbmi2) {

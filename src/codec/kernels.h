@@ -61,6 +61,16 @@ struct Kernels {
     standard::kernel_result<unsigned char, unsigned char> (*standard_gbk_to_utf8)(
         const unsigned char* in, const unsigned char* end, unsigned char* out,
         unsigned char* out_end, bool replace);
+    // GBK to UTF-16, validating (standard::gbk_to_utf16, which calls it for
+    // texts of more than 64 bytes).
+    standard::kernel_result<unsigned char, char16_t> (*standard_gbk_to_utf16)(
+        const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+        bool replace);
+    // UTF-16 to GBK, validating (standard::utf16_to_gbk, which calls it for
+    // texts of more than 64 units).
+    standard::kernel_result<char16_t, unsigned char> (*standard_utf16_to_gbk)(
+        const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
+        bool replace);
 };
 
 // The table the converters use. Holds the plain kernels until the library's
@@ -95,6 +105,12 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain
 standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace);
+standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_plain(
+    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+    bool replace);
+standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_plain(
+    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
@@ -109,6 +125,13 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx51
 Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_avx512(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace);
+standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_avx512(
+    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+    bool replace);
+// AVX-512 with VBMI2 (byte and word compress and expand).
+standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_avx512(
+    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
     bool replace);
 // AVX-512 (F, BW).
 Cursor gbk_to_utf16_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// The vector steps shared by the AVX-512 block loops of GBK to UTF-8 (the
-// library's three-byte form and standard UTF-8): 32 bytes of GBK text that
-// start at a character, with every character ASCII or a pair whose UTF-8
-// form is three bytes, turned into its UTF-8 bytes in one vector.
+// The vector steps shared by the AVX-512 block loops from GBK: 32 bytes of
+// GBK text that start at a character, their lead bytes found at once, and
+// for GBK to UTF-8 (the library's three-byte form and standard UTF-8),
+// with every character ASCII or a pair whose UTF-8 form is three bytes,
+// turned into their UTF-8 bytes in one vector.
 //
 // - Which bytes are lead bytes follows from the high bits alone: a byte of
 //   0x80 or above at a character's start takes the next byte, whatever it
@@ -32,57 +33,75 @@ namespace vantrel {
 namespace codec {
 namespace pair_block {
 
-struct Block {
-    unsigned taken;          // input bytes the block takes: 31 or 32
-    unsigned length;         // output bytes it gives
-    unsigned count;          // its pairs
-    __m512i index;           // their table indices, (lead - 0x80) * 256 + trail, in 32-bit
-                             // lanes
-    __m512i placed_ascii;    // its ASCII bytes in their output places, zeros elsewhere
-    std::uint64_t pair_out;  // the output bytes that are the pairs'
+// The lead bytes of 32 bytes that start at a character, from their high
+// bits, and the bytes the block takes: all 32, or 31 when byte 31 is a lead
+// byte (which then starts the next block).
+struct Leads {
+    std::uint64_t leads;
+    unsigned taken;
 };
 
-// The block of the 32 bytes `text` (at least one of them 0x80 or above),
-// whose high bits are `high`.
-VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline Block analyse(__m256i text,
-                                                                      std::uint64_t high) {
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline Leads find_leads(std::uint64_t high) {
     constexpr std::uint64_t kEven = 0x55555555u;
-    constexpr std::uint64_t kFirstSlots = 0x5555555555555555ull;
     const std::uint64_t starts = high & ~(high << 1);
     // A run that starts at an even position turns to zeros (64-bit sums: no
     // carry is lost).
     const std::uint64_t even_runs = high & ~(high + (starts & kEven));
-    std::uint64_t leads = (even_runs & kEven) | (high & ~even_runs & ~kEven);
-    // A lead byte at byte 31 starts the next block.
-    const unsigned taken = 32 - static_cast<unsigned>(leads >> 31);
-    leads &= 0x7FFFFFFFu;
-    const std::uint64_t trails = leads << 1;
-    const std::uint64_t ascii = ~(high | trails) & _bzhi_u64(~0ull, taken);
+    const std::uint64_t leads = (even_runs & kEven) | (high & ~even_runs & ~kEven);
+    return {leads & 0x7FFFFFFFu, 32 - static_cast<unsigned>(leads >> 31)};
+}
+
+// The table indices of the pairs that start at `leads`, in order, in 32-bit
+// lanes: (lead - 0x80) * 256 + trail.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i pair_indices(__m256i text,
+                                                                            std::uint64_t leads) {
+    const __m512i lead_bytes = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(
+        _mm256_maskz_compress_epi8(static_cast<__mmask32>(leads), text)));
+    const __m512i trail_bytes = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(
+        _mm256_maskz_compress_epi8(static_cast<__mmask32>(leads << 1), text)));
+    return _mm512_or_si512(
+        _mm512_slli_epi32(_mm512_and_si512(lead_bytes, _mm512_set1_epi32(0x7F)), 8), trail_bytes);
+}
+
+// The lanes of the first `count` pairs.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 first_lanes(unsigned count) {
+    return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count));
+}
+
+struct Block {
+    unsigned taken;          // input bytes the block takes: 31 or 32
+    unsigned length;         // output bytes it gives
+    unsigned count;          // its pairs
+    __m512i index;           // their table indices (pair_indices)
+    __m512i placed_ascii;    // its ASCII bytes in their output places, zeros elsewhere
+    std::uint64_t pair_out;  // the output bytes that are the pairs'
+};
+
+// The UTF-8 block of the 32 bytes `text` (at least one of them 0x80 or
+// above), whose high bits are `high`.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline Block analyse(__m256i text,
+                                                                     std::uint64_t high) {
+    constexpr std::uint64_t kFirstSlots = 0x5555555555555555ull;
+    const auto [leads, taken] = find_leads(high);
+    const std::uint64_t ascii = ~(high | leads << 1) & _bzhi_u64(~0ull, taken);
     const unsigned count = static_cast<unsigned>(__builtin_popcountll(leads));
     const unsigned length = taken + count;
 
     const std::uint64_t slots = _bzhi_u64(kFirstSlots, 2 * taken) | _pdep_u64(leads, ~kFirstSlots);
     const std::uint64_t ascii_out = _pext_u64(_pdep_u64(ascii, kFirstSlots), slots);
-    const __m512i packed =
-        _mm512_zextsi256_si512(_mm256_maskz_compress_epi8(static_cast<__mmask32>(ascii), text));
-
-    const __m512i lead_bytes = _mm512_cvtepu8_epi32(
-        _mm256_castsi256_si128(_mm256_maskz_compress_epi8(static_cast<__mmask32>(leads), text)));
-    const __m512i trail_bytes = _mm512_cvtepu8_epi32(
-        _mm256_castsi256_si128(_mm256_maskz_compress_epi8(static_cast<__mmask32>(trails), text)));
-    const __m512i index = _mm512_or_si512(
-        _mm512_slli_epi32(_mm512_and_si512(lead_bytes, _mm512_set1_epi32(0x7F)), 8), trail_bytes);
+    const __m512i packed = _mm512_zextsi256_si512(
+        _mm256_maskz_compress_epi8(static_cast<__mmask32>(ascii), text));
     return {taken,
             length,
             count,
-            index,
+            pair_indices(text, leads),
             _mm512_maskz_expand_epi8(ascii_out, packed),
             _bzhi_u64(~0ull, length) & ~ascii_out};
 }
 
 // The lanes of the block's pairs.
 VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pair_lanes(const Block& b) {
-    return static_cast<__mmask16>(_bzhi_u32(0xFFFFu, b.count));
+    return first_lanes(b.count);
 }
 
 // The block's UTF-8 bytes, given the pairs' words in its pair lanes; zeros

@@ -180,7 +180,7 @@ standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, u
         }
         standard::byte_result r{};
         if (standard::character_round(standard_gbk_to_utf8_plain, in, end, out, out_end, replace,
-                                      96, replaced, r)) {
+                                      96, 64, replaced, r)) {
             return r;
         }
     }

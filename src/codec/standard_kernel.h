@@ -144,20 +144,20 @@ inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 // ---------------------------------------------------------------------------
 
 using byte_result = kernel_result<unsigned char, unsigned char>;
-using byte_loop = byte_result (*)(const unsigned char* in, const unsigned char* end,
-                                  unsigned char* out, unsigned char* out_end, bool replace);
 
-// Where a variant's block loop stops (fewer than `blocks_need` input bytes
-// or 64 bytes of room left, or a block it does not take at `in`): the next
-// 64 bytes through the character loop `loop`, or all the rest when that is
-// what is left. Returns true when the conversion ends there, with its
-// result (replacements counted since the start) in `r`; otherwise moves
-// `in` and `out` past those bytes (a character that goes on past them
-// starts the next round).
-inline bool character_round(byte_loop loop, const unsigned char*& in, const unsigned char* end,
-                            unsigned char*& out, unsigned char* out_end, bool replace,
-                            std::ptrdiff_t blocks_need, std::size_t& replaced, byte_result& r) {
-    const bool last = end - in < blocks_need || out_end - out < 64;
+// Where a variant's block loop stops (fewer than `blocks_need` input
+// elements or `room_need` output elements left, or a block it does not take
+// at `in`): the next 64 input elements through the character loop `loop`,
+// or all the rest when that is what is left. Returns true when the
+// conversion ends there, with its result (replacements counted since the
+// start) in `r`; otherwise moves `in` and `out` past those elements (a
+// character that goes on past them starts the next round).
+template <class In, class Out>
+inline bool character_round(kernel_result<In, Out> (*loop)(const In*, const In*, Out*, Out*, bool),
+                            const In*& in, const In* end, Out*& out, Out* out_end, bool replace,
+                            std::ptrdiff_t blocks_need, std::ptrdiff_t room_need,
+                            std::size_t& replaced, kernel_result<In, Out>& r) {
+    const bool last = end - in < blocks_need || out_end - out < room_need;
     r = loop(in, last ? end : in + 64, out, out_end, replace);
     replaced += r.replaced;
     r.replaced = replaced;

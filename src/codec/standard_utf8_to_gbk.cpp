@@ -27,6 +27,7 @@
 #include "codec/code_layout.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
+#include "codec/standard_fast_codes.h"
 #include "codec/standard_kernel.h"
 #include "codec/three_byte_block_avx512.h"
 #include "codec/unaligned.h"
@@ -37,16 +38,6 @@ namespace standard {
 namespace {
 
 using result = kernel_result<unsigned char, unsigned char>;
-
-// The fast paths' table: for each code point from U+0800 up with a
-// two-byte GBK code, that code as a 16-bit word whose bytes lie in memory
-// order (lead first), so that it is stored as is; 0 for every other code
-// point: below U+0800 (a three-byte form of one is overlong; two-byte
-// characters are looked up elsewhere), one-byte codes, and no GBK form.
-// 128 KB, computed by the compiler from the generated encode table.
-struct FastCodes {
-    std::uint16_t code[65536];
-};
 
 constexpr FastCodes make_fast_codes() {
     FastCodes t{{
@@ -62,11 +53,11 @@ constexpr FastCodes make_fast_codes() {
     return t;
 }
 
+}  // namespace
+
 alignas(64) constexpr FastCodes kFast = make_fast_codes();
 
-// True when a word of kFast holds a code: its lead byte, 81-FE, has the top
-// bit set; the zero word has not.
-constexpr std::uint16_t kLeadBit = kLittleEndian ? 0x0080u : 0x8000u;
+namespace {
 
 // The code point of a three-byte sequence whose form is known to be right.
 inline std::uint16_t three_byte_unit(const unsigned char* q) {
@@ -309,7 +300,7 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
         }
         standard::byte_result r{};
         if (standard::character_round(standard_utf8_to_gbk_avx2, in, end, out, out_end, replace,
-                                      128, replaced, r)) {
+                                      128, 64, replaced, r)) {
             return r;
         }
     }

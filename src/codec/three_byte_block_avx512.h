@@ -2,7 +2,8 @@
 // The vector steps shared by the AVX-512 block loops of UTF-8 to GBK (the
 // library's three-byte form and standard UTF-8): a 64-byte block whose
 // three-byte sequences start at the bits of `firsts`, with whole sequences
-// only, turned into its GBK bytes in one vector.
+// only, turned into its GBK bytes in one vector. (The UTF-16 to GBK loop
+// uses its table lookup, `entries`.)
 #ifndef VANTREL_CODEC_THREE_BYTE_BLOCK_AVX512_H
 #define VANTREL_CODEC_THREE_BYTE_BLOCK_AVX512_H
 

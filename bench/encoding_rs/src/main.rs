@@ -84,6 +84,15 @@ fn gbk_to_utf16(input: &[u8], out: &mut [u16]) -> usize {
     }
 }
 
+fn utf16_to_gbk(input: &[u16], out: &mut [u8]) -> usize {
+    let mut encoder = GBK.new_encoder();
+    let (result, _, written) = encoder.encode_from_utf16_without_replacement(input, out, true);
+    match result {
+        EncoderResult::InputEmpty => written,
+        _ => usize::MAX,
+    }
+}
+
 // The encoder takes &str: the text is checked to be UTF-8 once, outside the
 // timing, which favours encoding_rs over the other contenders.
 fn utf8_to_gbk(input: &str, out: &mut [u8]) -> usize {
@@ -167,6 +176,27 @@ fn main() {
         let n = utf8_to_gbk(utf8_str, &mut out);
         if n != usize::MAX && out[..n] == gbk[..] {
             time(&name, utf8.len(), &o, None, || utf8_to_gbk(utf8_str, &mut out));
+        } else {
+            wrong(&name);
+        }
+
+        // UTF-16; rates count input bytes (two a unit for UTF-16), as
+        // vantrel_bench does.
+        let utf16: Vec<u16> = utf8_str.encode_utf16().collect();
+        let name = format!("standard_gbk_to_utf16/{}/encoding_rs", text);
+        let mut out16 = vec![0u16; gbk.len() + 16];
+        let n = gbk_to_utf16(&gbk, &mut out16);
+        if n != usize::MAX && out16[..n] == utf16[..] {
+            time(&name, gbk.len(), &o, None, || gbk_to_utf16(&gbk, &mut out16));
+        } else {
+            wrong(&name);
+        }
+
+        let name = format!("standard_utf16_to_gbk/{}/encoding_rs", text);
+        let mut out = vec![0u8; utf16.len() * 2 + 16];
+        let n = utf16_to_gbk(&utf16, &mut out);
+        if n != usize::MAX && out[..n] == gbk[..] {
+            time(&name, utf16.len() * 2, &o, None, || utf16_to_gbk(&utf16, &mut out));
         } else {
             wrong(&name);
         }
