@@ -154,9 +154,10 @@ standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, 
             // The characters' first bytes: ASCII and lead bytes (a lead byte
             // at byte 31, left to the next block, is neither).
             const auto firsts = static_cast<std::uint32_t>(~(high | leads << 1) | leads);
-            const __m512i placed =
-                _mm512_mask_expand_epi16(wide, static_cast<__mmask32>(leads), _mm512_zextsi256_si512(units));
-            _mm512_storeu_si512(out, _mm512_maskz_compress_epi16(static_cast<__mmask32>(firsts), placed));
+            const __m512i placed = _mm512_mask_expand_epi16(wide, static_cast<__mmask32>(leads),
+                                                            _mm512_zextsi256_si512(units));
+            _mm512_storeu_si512(
+                out, _mm512_maskz_compress_epi16(static_cast<__mmask32>(firsts), placed));
             in += taken;
             out += __builtin_popcount(firsts);
         }

@@ -139,7 +139,8 @@ standard_utf16_to_gbk_avx512(const char16_t* in, const char16_t* end, unsigned c
         // Each 64-byte store lies inside the room: 64 bytes of it remain.
         while (end - in >= 96 && out_end - out >= 64) {
             const __m512i units = _mm512_loadu_si512(in);
-            const auto ascii = static_cast<std::uint32_t>(_mm512_cmplt_epu16_mask(units, ascii_limit));
+            const auto ascii =
+                static_cast<std::uint32_t>(_mm512_cmplt_epu16_mask(units, ascii_limit));
             const __m256i narrow = _mm512_cvtepi16_epi8(units);
             if (ascii == 0xFFFFFFFFu) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), narrow);
