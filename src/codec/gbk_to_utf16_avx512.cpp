@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 // Byte pairs of GBK text to UTF-16 units, AVX-512 level: sixteen pairs a
-// step, their units gathered from the decode table in one instruction. The
-// table is read as 32-bit words, two entries each, so that no read goes
-// past its end; a pair whose first byte is below 0x80 gives that byte.
+// step, their units gathered from the decode table in one instruction
+// (codec/table_gather_avx512.h); a pair whose first byte is below 0x80
+// gives that byte.
 #include "codec/avx512_intrinsics.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
+#include "codec/table_gather_avx512.h"
 #include "platform/codepage.h"
 
 #if VANTREL_X86_VARIANTS
 namespace vantrel {
 namespace codec {
 
-VANTREL_TARGET_AVX512_VBMI2 Cursor gbk_to_utf16_long_avx512(const unsigned char* p,
+VANTREL_TARGET_AVX512 Cursor gbk_to_utf16_long_avx512(const unsigned char* p,
                                                             const unsigned char* end,
                                                             unsigned char* o) {
     const __m512i low7 = _mm512_set1_epi32(0x7F);
@@ -24,11 +25,8 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor gbk_to_utf16_long_avx512(const unsigned char*
         const __m512i first = _mm512_and_si512(pair, low8);
         const __m512i index = _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(first, low7), 8),
                                               _mm512_srli_epi32(pair, 8));
-        const __m512i words = _mm512_i32gather_epi32(_mm512_srli_epi32(index, 1),
-                                                     platform::cp936_internal::kDecode, 4);
-        // The entry in the word's low half for an even index, else the high.
-        const __m512i units = _mm512_srlv_epi32(
-            words, _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4));
+        const __m512i units =
+            table_gather::entries16(platform::cp936_internal::kDecode, index, 0xFFFF);
         const __mmask16 ascii = _mm512_cmplt_epu32_mask(first, _mm512_set1_epi32(0x80));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                             _mm512_cvtepi32_epi16(_mm512_mask_mov_epi32(units, ascii, first)));

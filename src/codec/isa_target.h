@@ -8,7 +8,11 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTREL_X86_VARIANTS 1
 #define VANTREL_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt")))
-// The avx2 set plus AVX-512 F, BW, VL and VBMI2 (byte compress and expand).
+// The avx2 set plus AVX-512 F, BW and VL.
+#define VANTREL_TARGET_AVX512                                                        \
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
+                          "avx512vl")))
+// The same with VBMI2 (byte compress and expand).
 #define VANTREL_TARGET_AVX512_VBMI2                                                  \
     __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
                           "avx512vl,avx512vbmi2")))

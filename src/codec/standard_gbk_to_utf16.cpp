@@ -21,6 +21,7 @@
 #include "codec/pair_block_avx512.h"
 #include "codec/standard_gbk_pairs.h"
 #include "codec/standard_kernel.h"
+#include "codec/table_gather_avx512.h"
 #include "codec/unaligned.h"
 
 namespace vantrel {
@@ -118,15 +119,14 @@ standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_plain(
 // The AVX-512 level (with VBMI, VBMI2 and BMI2): blocks of 32 bytes in one
 // vector each. The lead bytes come from the high bits at once
 // (codec/pair_block_avx512.h) and the pairs' units are gathered from the
-// table, read as 32-bit words so that nothing past its end is read; every
-// byte widened to a unit, the pairs' units put in their lead bytes' lanes,
-// and one compress by the characters' first bytes gives the block's units.
+// table (codec/table_gather_avx512.h); every byte widened to a unit, the
+// pairs' units put in their lead bytes' lanes, and one compress by the
+// characters' first bytes gives the block's units.
 // A block with 80, FF or a bad trail byte (a zero unit in the table) goes,
 // with the 64 bytes from it, through the plain loop.
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t>
 standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, char16_t* out,
                              char16_t* out_end, bool replace) {
-    const auto* words = reinterpret_cast<const int*>(standard::kUnits.unit);
     std::size_t replaced = 0;
     for (;;) {
         // Each 32-unit store lies inside the room: 32 units of it remain.
@@ -144,12 +144,8 @@ standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, 
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(leads));
             const __mmask16 lanes = pair_block::first_lanes(count);
             const __m512i index = pair_block::pair_indices(text, leads);
-            // The unit in the word's low half for an even index, else the
-            // high half.
-            const __m512i pairs = _mm512_mask_i32gather_epi32(
-                _mm512_setzero_si512(), lanes, _mm512_srli_epi32(index, 1), words, 4);
-            const __m256i units = _mm512_cvtepi32_epi16(_mm512_srlv_epi32(
-                pairs, _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4)));
+            const __m256i units = _mm512_cvtepi32_epi16(
+                table_gather::entries16(standard::kUnits.unit, index, lanes));
             if (_mm256_mask_testn_epi16_mask(lanes, units, units) != 0) break;
             // The characters' first bytes: ASCII and lead bytes (a lead byte
             // at byte 31, left to the next block, is neither).

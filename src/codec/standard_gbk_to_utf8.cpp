@@ -178,7 +178,7 @@ standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, u
             in += block.taken;
             out += block.length;
         }
-        standard::byte_result r{};
+        standard::kernel_result<unsigned char, unsigned char> r{};
         if (standard::character_round(standard_gbk_to_utf8_plain, in, end, out, out_end, replace,
                                       96, 64, replaced, r)) {
             return r;

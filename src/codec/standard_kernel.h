@@ -143,8 +143,6 @@ inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 // The loops (one file each)
 // ---------------------------------------------------------------------------
 
-using byte_result = kernel_result<unsigned char, unsigned char>;
-
 // Where a variant's block loop stops (fewer than `blocks_need` input
 // elements or `room_need` output elements left, or a block it does not take
 // at `in`): the next 64 input elements through the character loop `loop`,

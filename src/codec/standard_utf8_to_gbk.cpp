@@ -298,7 +298,7 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
             in += taken;
             out += taken - count;
         }
-        standard::byte_result r{};
+        standard::kernel_result<unsigned char, unsigned char> r{};
         if (standard::character_round(standard_utf8_to_gbk_avx2, in, end, out, out_end, replace,
                                       128, 64, replaced, r)) {
             return r;

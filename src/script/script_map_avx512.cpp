@@ -2,8 +2,8 @@
 // Character-by-character mapping in place, AVX-512 level (with VBMI2): a
 // 64-byte block a step. The characters of the block are found at once (as
 // script/pair_starts.h finds them), their lead and trail bytes gathered by
-// two compresses, their new forms gathered from the table (read as 32-bit
-// words, two entries each, so that no read goes past its end), put back in
+// two compresses, their new forms gathered from the table
+// (codec/table_gather_avx512.h), put back in
 // place by two expands, and the block stored whole: its other bytes are
 // written back as they were. A character at the block's last byte starts
 // the next block.
@@ -12,25 +12,12 @@
 #include "codec/avx512_intrinsics.h"
 #include "codec/isa_target.h"
 #include "codec/kernels.h"
+#include "codec/table_gather_avx512.h"
 #include "script/pair_starts.h"
 
 #if VANTREL_X86_VARIANTS
 namespace vantrel {
 namespace codec {
-
-namespace {
-
-// The table entries of sixteen characters (index in each 32-bit lane), in
-// the lanes of `lanes`.
-VANTREL_TARGET_AVX512_VBMI2 inline __m512i entries16(const std::uint16_t* table, __m512i index,
-                                                     __mmask16 lanes) {
-    const __m512i words = _mm512_mask_i32gather_epi32(
-        _mm512_setzero_si512(), lanes, _mm512_srli_epi32(index, 1), table, 4);
-    return _mm512_srlv_epi32(words,
-                             _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4));
-}
-
-}  // namespace
 
 VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std::uint16_t* table,
                                                                       unsigned char* p,
@@ -60,8 +47,8 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
                                   lead_base),
                               8),
             _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trail_bytes)));
-        const __m512i new_lo =
-            entries16(table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)));
+        const __m512i new_lo = table_gather::entries16(
+            table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)));
         __m256i new_leads = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
         __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
         if (count > 16) {
@@ -72,8 +59,8 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
                         lead_base),
                     8),
                 _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trail_bytes, 1)));
-            const __m512i new_hi =
-                entries16(table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
+            const __m512i new_hi = table_gather::entries16(
+                table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
             new_leads = _mm256_inserti128_si256(new_leads,
                                                 _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
             new_trails = _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
