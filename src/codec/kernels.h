@@ -53,24 +53,16 @@ struct Kernels {
                                unsigned char* o);
     // Standard UTF-8 to GBK, validating (standard::utf8_to_gbk in
     // codec/standard_kernel.h, which calls it).
-    standard::kernel_result<unsigned char, unsigned char> (*standard_utf8_to_gbk)(
-        const unsigned char* in, const unsigned char* end, unsigned char* out,
-        unsigned char* out_end, bool replace);
+    standard::kernel_fn<unsigned char, unsigned char>* standard_utf8_to_gbk;
     // GBK to standard UTF-8, validating (standard::gbk_to_utf8 in
     // codec/standard_kernel.h, which calls it).
-    standard::kernel_result<unsigned char, unsigned char> (*standard_gbk_to_utf8)(
-        const unsigned char* in, const unsigned char* end, unsigned char* out,
-        unsigned char* out_end, bool replace);
+    standard::kernel_fn<unsigned char, unsigned char>* standard_gbk_to_utf8;
     // GBK to UTF-16, validating (standard::gbk_to_utf16, which calls it for
     // texts of more than 64 bytes).
-    standard::kernel_result<unsigned char, char16_t> (*standard_gbk_to_utf16)(
-        const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-        bool replace);
+    standard::kernel_fn<unsigned char, char16_t>* standard_gbk_to_utf16;
     // UTF-16 to GBK, validating (standard::utf16_to_gbk, which calls it for
     // texts of more than 64 units).
-    standard::kernel_result<char16_t, unsigned char> (*standard_utf16_to_gbk)(
-        const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-        bool replace);
+    standard::kernel_fn<char16_t, unsigned char>* standard_utf16_to_gbk;
 };
 
 // The table the converters use. Holds the plain kernels until the library's
@@ -97,42 +89,25 @@ Isa supported_isa();
 void use_kernels_for(Isa isa);
 
 // The variants, declared for the dispatch and for tests that call them
-// directly. Each runs only on a processor with its level.
+// directly (the validating loops by their type, standard::kernel_fn). Each
+// runs only on a processor with its level.
 Cursor utf8_to_gbk_long_plain(const unsigned char* p, const unsigned char* end, unsigned char* o);
-standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
-standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
-standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_plain(
-    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-    bool replace);
-standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_plain(
-    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
+standard::kernel_fn<unsigned char, unsigned char> standard_utf8_to_gbk_plain;
+standard::kernel_fn<unsigned char, unsigned char> standard_gbk_to_utf8_plain;
+standard::kernel_fn<unsigned char, char16_t> standard_gbk_to_utf16_plain;
+standard::kernel_fn<char16_t, unsigned char> standard_utf16_to_gbk_plain;
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
+standard::kernel_fn<unsigned char, unsigned char> standard_utf8_to_gbk_avx2;
 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 with VBMI2 (byte compress and expand).
 Cursor utf8_to_gbk_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
-standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx512(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
+standard::kernel_fn<unsigned char, unsigned char> standard_utf8_to_gbk_avx512;
 // AVX-512 with VBMI and VBMI2 (byte permutes, compress and expand).
 Cursor gbk_to_utf8_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
-standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_avx512(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
-standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_avx512(
-    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-    bool replace);
+standard::kernel_fn<unsigned char, unsigned char> standard_gbk_to_utf8_avx512;
+standard::kernel_fn<unsigned char, char16_t> standard_gbk_to_utf16_avx512;
 // AVX-512 with VBMI2 (byte and word compress and expand).
-standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_avx512(
-    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-    bool replace);
+standard::kernel_fn<char16_t, unsigned char> standard_utf16_to_gbk_avx512;
 // AVX-512 (F, BW).
 Cursor gbk_to_utf16_long_avx512(const unsigned char* p, const unsigned char* end, unsigned char* o);
 // AVX-512 with VBMI2 (byte compress and expand).

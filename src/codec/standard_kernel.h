@@ -36,6 +36,12 @@ struct kernel_result {
     std::size_t replaced;
 };
 
+// What every variant of a validating loop is: it converts from `in` to
+// `end` into `out` up to `out_end`, replacing bad input when `replace`.
+template <class In, class Out>
+using kernel_fn = kernel_result<In, Out>(const In* in, const In* end, Out* out, Out* out_end,
+                                         bool replace);
+
 // ---------------------------------------------------------------------------
 // GBK
 // ---------------------------------------------------------------------------
@@ -151,8 +157,7 @@ inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 // start) in `r`; otherwise moves `in` and `out` past those elements (a
 // character that goes on past them starts the next round).
 template <class In, class Out>
-inline bool character_round(kernel_result<In, Out> (*loop)(const In*, const In*, Out*, Out*, bool),
-                            const In*& in, const In* end, Out*& out, Out* out_end, bool replace,
+inline bool character_round(kernel_fn<In, Out>* loop, const In*& in, const In* end, Out*& out, Out* out_end, bool replace,
                             std::ptrdiff_t blocks_need, std::ptrdiff_t room_need,
                             std::size_t& replaced, kernel_result<In, Out>& r) {
     const bool last = end - in < blocks_need || out_end - out < room_need;
