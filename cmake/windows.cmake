@@ -35,17 +35,21 @@ if(NOT CMAKE_RUNTIME_OUTPUT_DIRECTORY)
   set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 endif()
 
-# Cross-built programs (tests, try_run) run under wine, in a prefix of the
-# build's own, with no display and no debug output.
+# Cross-built programs (tests) run under wine through cmake/wine_run.sh, in
+# a prefix of the build's own, with no display and no debug output. The
+# script picks the wine loader that this host can start, and exits 77 with
+# its reason for x86 programs on a host that runs no 32-bit code: the
+# Windows tests declare 77 as "skipped".
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(VANTREL_WINE wine)
-  if(VANTREL_WINE)
+  if(VANTREL_WINE OR EXISTS /usr/lib/wine/wine64)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
       WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all
       "WINEDLLOVERRIDES=mscoree,mshtml=" --unset=DISPLAY --unset=WAYLAND_DISPLAY
-      ${VANTREL_WINE})
+      ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh ${VANTREL_WINDOWS_ARCH})
   endif()
 endif()
+set(VANTREL_WINDOWS_SKIPPED_CODE 77)
 
 # vantrel.lib, when llvm-dlltool is at hand.
 find_program(VANTREL_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)

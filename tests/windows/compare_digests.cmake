@@ -1,7 +1,17 @@
 # SPDX-License-Identifier: Apache-2.0
 # Compares two files of tests/portable/export_digest; on a difference,
-# prints the lines that differ. Arguments: FIRST, SECOND.
+# prints the lines that differ. Arguments: FIRST, SECOND, and CAN_RUN: a
+# command that fails, saying why, where the host cannot run the program that
+# writes SECOND; the comparison is then reported as skipped.
 cmake_minimum_required(VERSION 3.25)
+if(CAN_RUN)
+  execute_process(COMMAND ${CAN_RUN} RESULT_VARIABLE can OUTPUT_VARIABLE why
+    OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT can EQUAL 0)
+    message(STATUS "skipped: no Windows digest to compare: ${why}")
+    return()
+  endif()
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${FIRST} ${SECOND} RESULT_VARIABLE rc)
 if(rc EQUAL 0)
   file(STRINGS ${FIRST} lines)
