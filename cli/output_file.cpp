@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 
 namespace vantrel {
 namespace cli {
@@ -105,6 +106,10 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     struct stat st;
     const bool exists = ::stat(path.c_str(), &st) == 0;
     const int stat_error = exists ? 0 : errno;
+    if (exists && is_closed_standard_stream(st)) {
+        error = path + ": " + reason(EBADF);
+        return false;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0) error = path + ": " + reason();
