@@ -131,6 +131,19 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         error = path + ": " + reason(failure);
         return false;
     }
+    // An existing file is replaced only where the shell's '>' would write to
+    // it as the same user: '>' opens it for writing, which the kernel allows
+    // to whoever has write permission by the effective user and groups, and
+    // to root whatever the mode (but never on a read-only file system or to
+    // an immutable file). faccessat() with AT_EACCESS asks the kernel that
+    // very question, so a write-protected file (0444) in a writable folder
+    // is refused with "Permission denied", except for root, as with '>'.
+    // Replacing it by renaming would otherwise need write permission on the
+    // folder only.
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = path + ": " + reason();
+        return false;
+    }
     const std::string dir = directory_of(target);
     name_ = target.substr(dir.size());
     if (name_.empty()) {
@@ -160,8 +173,33 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         error = path + ": " + reason(failure);
         return false;
     }
-    // The temporary file is private; give it the mode the file would have.
-    ::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
+    // The temporary file is private: give it the owner, group and mode of the
+    // file it replaces (the owner first, since changing it clears the
+    // set-user-ID and set-group-ID bits), or the mode a new file would get.
+    // An owner or group that the user cannot give (another user's file that
+    // the user may write to) ends the run here: the file would otherwise
+    // change hands.
+    if (exists) {
+        struct stat made;
+        if (::fstat(fd_, &made) != 0) {
+            failure = errno;
+        } else if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+                   ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+            failure = errno;
+            error = path + ": cannot give the new file the owner and group of the old one: " + reason(failure);
+        } else if (::fchmod(fd_, st.st_mode & 07777) != 0) {
+            failure = errno;
+        }
+    } else if (::fchmod(fd_, new_file_mode()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        if (error.empty()) error = path + ": " + reason(failure);
+        ::close(fd_);
+        fd_ = -1;
+        remove_temporary();
+        return false;
+    }
     return true;
 }
 

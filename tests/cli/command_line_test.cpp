@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "tool_runner.h"
@@ -180,6 +181,102 @@ TEST(CommandLine, ReplacedOutputKeepsLinkAndMode) {
     ASSERT_EQ(::stat(dir.file("target").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.list(), (std::vector<std::string>{"in", "link", "target"}));
+}
+
+// A replaced output keeps the old file's owner, group and mode, set-user-ID
+// and set-group-ID bits included (which changing the owner after the mode
+// would clear). Only root can give a file to another user.
+TEST(CommandLine, ReplacedOutputKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+    struct Case {
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {12345, 23456, 0640}, {12345, 0, 04755}, {0, 23456, 02750}, {65534, 65534, 06755}, {0, 0, 0444},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uid << ":" << c.gid << " " << std::oct << c.mode);
+        ScratchDir dir;
+        write_file(dir.file("in"), "\xB9\xFA");
+        write_file(dir.file("out"), "old");
+        ASSERT_EQ(::chown(dir.file("out").c_str(), c.uid, c.gid), 0);
+        ASSERT_EQ(::chmod(dir.file("out").c_str(), c.mode), 0);
+        const ToolResult r = run_tool(dir, {"s2t", "-o", "out", "in"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(read_file(dir.file("out")), "\x87\xF8");
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file("out").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.uid);
+        EXPECT_EQ(st.st_gid, c.gid);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+}
+
+// -o replaces an existing file only where the shell's '>' would write to it
+// as the same user: a write-protected file in a writable folder is refused
+// ("Permission denied"), except for root, whom '>' lets write anyway. A
+// file the user may write but whose owner or group the user cannot give
+// the new file is refused too, rather than handed over to the user. Each
+// row runs the tool as root or as nobody (uid 65534), and '>' beside it.
+TEST(CommandLine, ReplacesOutputWhereTheShellWouldWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        bool as_nobody;
+        mode_t mode;
+        uid_t owner;  // of the old file
+        gid_t group;
+        const char* err;  // empty: replaced
+        bool shell_writes;
+    };
+    const Case cases[] = {
+        {false, 0444, 0, 0, "", true},
+        {false, 0000, kNobody, kNobody, "", true},
+        {true, 0644, kNobody, kNobody, "", true},
+        {true, 0444, kNobody, kNobody, "vantrel: out: Permission denied\n", false},
+        {true, 0400, kNobody, kNobody, "vantrel: out: Permission denied\n", false},
+        {true, 0644, 0, 0, "vantrel: out: Permission denied\n", false},
+        {true, 0666, 0, 0,
+         "vantrel: out: cannot give the new file the owner and group of the old one: Operation not "
+         "permitted\n",
+         true},
+        {true, 0664, kNobody, 0,
+         "vantrel: out: cannot give the new file the owner and group of the old one: Operation not "
+         "permitted\n",
+         true},
+    };
+    const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.as_nobody ? "nobody" : "root") << ", " << std::oct << c.mode
+                                        << std::dec << ", owned by " << c.owner << ":" << c.group);
+        ScratchDir dir;
+        ScratchDir shell_dir;
+        for (const ScratchDir* d : {&dir, &shell_dir}) {
+            ASSERT_EQ(::chmod(d->path().c_str(), 0777), 0);
+            write_file(d->file("in"), "\xB9\xFA");
+            ASSERT_EQ(::chmod(d->file("in").c_str(), 0644), 0);
+            write_file(d->file("out"), "old");
+            ASSERT_EQ(::chown(d->file("out").c_str(), c.owner, c.group), 0);
+            ASSERT_EQ(::chmod(d->file("out").c_str(), c.mode), 0);
+        }
+        const std::string user = c.as_nobody ? as_nobody : "";
+        const ToolResult shell = run_shell(shell_dir, user + "/bin/sh -c 'echo new > out'");
+        EXPECT_EQ(shell.exit_code == 0, c.shell_writes) << shell.err;
+
+        const ToolResult r = run_shell(dir, user + "\"$VANTREL\" s2t -o out in");
+        const bool replaced = *c.err == '\0';
+        EXPECT_EQ(r.exit_code, replaced ? 0 : 1);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(read_file(dir.file("out")), replaced ? "\x87\xF8" : "old");
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"in", "out"}));
+        struct stat st;
+        ASSERT_EQ(::stat(dir.file("out").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
 }
 
 }  // namespace
