@@ -41,6 +41,18 @@ int follow_links(const std::string& path, std::string& end) {
     }
 }
 
+// The folder that holds the file `path` names, for messages: as the user
+// wrote it, unless `path` is a symbolic link, then the folder of the file
+// at its end (`target`).
+std::string folder_name(const std::string& path, const std::string& target) {
+    struct stat st;
+    const bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    std::string dir = directory_of(link ? target : path);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || dir == ".") return "the current folder";
+    return dir;
+}
+
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -170,7 +182,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         }
     }
     if (fd_ < 0) {
-        error = path + ": " + reason(failure);
+        error = path + ": cannot create a temporary file in " + folder_name(path, target) + ": " +
+                reason(failure);
         return false;
     }
     // The temporary file is private: give it the owner, group and mode of the

@@ -279,5 +279,52 @@ TEST(CommandLine, ReplacesOutputWhereTheShellWouldWrite) {
     }
 }
 
+// When the temporary file beside the output cannot be made, the message says
+// so and names the folder that refused it, not the output file, which may
+// well be writable. Rows run as nobody (uid 65534) where root would pass.
+TEST(CommandLine, TemporaryFileFailureNamesTheFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user and to write in /proc";
+    struct Case {
+        bool as_nobody;
+        const char* output;
+        const char* err;
+    };
+    const Case cases[] = {
+        {true, "ro/out", "vantrel: ro/out: cannot create a temporary file in ro: Permission denied\n"},
+        {true, "ro/old", "vantrel: ro/old: cannot create a temporary file in ro: Permission denied\n"},
+        {true, "to-ro", "vantrel: to-ro: cannot create a temporary file in ro: Permission denied\n"},
+        {true, "ro/../ro/old", "vantrel: ro/../ro/old: cannot create a temporary file in ro/../ro: "
+                               "Permission denied\n"},
+        {true, "to-old", "vantrel: to-old: cannot create a temporary file in $DIR/ro: Permission denied\n"},
+        {false, "/proc/version",
+         "vantrel: /proc/version: cannot create a temporary file in /proc: No such file or directory\n"},
+        {false, "/proc/vantrel-test",
+         "vantrel: /proc/vantrel-test: cannot create a temporary file in /proc: No such file or "
+         "directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        ScratchDir dir;
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+        write_file(dir.file("in"), "\xB9\xFA");
+        ASSERT_EQ(::mkdir(dir.file("ro").c_str(), 0755), 0);
+        write_file(dir.file("ro/old"), "old");
+        ASSERT_EQ(::chown(dir.file("ro/old").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::symlink("ro/new", dir.file("to-ro").c_str()), 0);
+        ASSERT_EQ(::symlink("ro/old", dir.file("to-old").c_str()), 0);
+        const std::string user = c.as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+        const ToolResult r = run_shell(dir, user + "\"$VANTREL\" s2t -o '" + c.output + "' in");
+        std::string err = c.err;
+        const std::size_t at = err.find("$DIR");
+        if (at != std::string::npos) err.replace(at, 4, dir.path());
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, err);
+        EXPECT_EQ(read_file(dir.file("ro/old")), "old");
+        EXPECT_EQ(dir.list(), (std::vector<std::string>{"in", "ro", "to-old", "to-ro"}));
+        ::unlink(dir.file("ro/old").c_str());
+        EXPECT_EQ(::rmdir(dir.file("ro").c_str()), 0);
+    }
+}
+
 }  // namespace
 }  // namespace vantrel_test
