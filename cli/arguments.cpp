@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shown_name.h"
 #include "stream.h"
 
 namespace vantrel {
@@ -119,7 +120,7 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
         if (options_done || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
             if (!have_command) {
                 if (!command_from_name(arg, &args.command)) {
-                    error = std::string("unknown subcommand '") + arg + "'";
+                    error = std::string("unknown subcommand '") + shown_name(arg) + "'";
                     return false;
                 }
                 have_command = true;
@@ -146,7 +147,7 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
             }
             if (value == nullptr) {
                 if (k + 1 == argc) {
-                    error = std::string("option '") + arg + "' needs a file name";
+                    error = std::string("option '") + shown_name(arg) + "' needs a file name";
                     return false;
                 }
                 value = argv[++k];
@@ -173,11 +174,11 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
             args.utf8 = true;
         } else if (starts_with(arg, "--chunk-size=")) {
             if (!parse_chunk_size(arg + std::strlen("--chunk-size="), args.chunk_size)) {
-                error = std::string("invalid chunk size in '") + arg + "'";
+                error = std::string("invalid chunk size in '") + shown_name(arg) + "'";
                 return false;
             }
         } else {
-            error = std::string("unknown option '") + arg + "'";
+            error = std::string("unknown option '") + shown_name(arg) + "'";
             return false;
         }
     }

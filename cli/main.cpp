@@ -16,6 +16,7 @@
 #include "fd_io.h"
 #include "output_file.h"
 #include "script_stream.h"
+#include "shown_name.h"
 #include "standard_stream.h"
 #include "standard_streams.h"
 #include "stream.h"
@@ -100,13 +101,13 @@ int run(const Arguments& args) {
     const bool to_file = !args.output.empty() && args.output != "-";
     OutputFile file;
     std::string error;
-    const std::string output_name = to_file ? args.output : "standard output";
+    const std::string output_name = to_file ? shown_name(args.output) : "standard output";
     int output_fd = STDOUT_FILENO;
     OutputIdentity output_id;
     if (to_file) {
         for (const std::string& input : inputs) {
             if (input != "-" && same_file(input, args.output)) {
-                return fail(args.output + ": the output file is also an input; choose another name");
+                return fail(shown_name(args.output) + ": the output file is also an input; choose another name");
             }
         }
         if (!file.open(args.output, error)) return fail(error);
@@ -122,10 +123,10 @@ int run(const Arguments& args) {
     int status = 0;
     for (const std::string& input : inputs) {
         const bool from_stdin = input == "-";
-        const std::string input_name = from_stdin ? "standard input" : input;
+        const std::string input_name = from_stdin ? "standard input" : shown_name(input);
         const int input_fd = from_stdin ? STDIN_FILENO : open_input(input);
         if (input_fd < 0) {
-            report(input + ": " + std::strerror(errno));
+            report(input_name + ": " + std::strerror(errno));
             status = 1;
             continue;
         }

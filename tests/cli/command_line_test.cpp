@@ -326,5 +326,57 @@ TEST(CommandLine, TemporaryFileFailureNamesTheFolder) {
     }
 }
 
+// File names go into messages with their control characters escaped, as
+// `ls -b` shows them (\n, \t, \x1b; a backslash as \\), so that a name can
+// neither split a message nor send the terminal an escape sequence. Other
+// bytes, UTF-8 and GBK names included, are shown as they are; the C1
+// controls of UTF-8 (C2 80 to C2 9F) are escaped like the others.
+TEST(CommandLine, ControlCharactersInNamesAreEscaped) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> files;  // made before the run, holding "\x81 "
+        int exit_code;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"s2t", "a\nb"}, {}, 1, "vantrel: a\\nb: No such file or directory\n"},
+        {{"s2t", "\x1b[2J\x1b[31mred"}, {}, 1, "vantrel: \\x1b[2J\\x1b[31mred: No such file or directory\n"},
+        {{"s2t", "t\tr\rv\vf\fa\ab\bz\x01" "d\x7f"},
+         {},
+         1,
+         "vantrel: t\\tr\\rv\\vf\\fa\\ab\\bz\\x01d\\x7f: No such file or directory\n"},
+        {{"s2t", "back\\slash"}, {}, 1, "vantrel: back\\\\slash: No such file or directory\n"},
+        {{"s2t", "c1\xC2\x9B" "31m"}, {}, 1, "vantrel: c1\\xc2\\x9b31m: No such file or directory\n"},
+        {{"s2t", "caf\xC3\xA9 \xB9\xFA"}, {}, 1, "vantrel: caf\xC3\xA9 \xB9\xFA: No such file or directory\n"},
+        {{"gbk-to-utf8", "bad\nname"}, {"bad\nname"}, 1,
+         "vantrel: bad\\nname: line 1, byte 1: invalid GBK sequence 81 20\n"},
+        {{"utf8-to-gbk", "-o", "out", "bad\x1b"}, {"bad\x1b"}, 1,
+         "vantrel: bad\\x1b: line 1, byte 1: malformed UTF-8 81\n"},
+        {{"s2t", "-o", "no\ndir/out", "in"}, {"in"}, 1, "vantrel: no\\ndir/out: No such file or directory\n"},
+        {{"s2t", "-o", "i\nn", "i\nn"}, {"i\nn"}, 1,
+         "vantrel: i\\nn: the output file is also an input; choose another name\n"},
+        {{"s2t", "-o", "/proc/x\ny", "in"}, {"in"}, 1,
+         "vantrel: /proc/x\\ny: cannot create a temporary file in /proc: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        ScratchDir dir;
+        for (const std::string& name : c.files) write_file(dir.file(name), "\x81 ");
+        const ToolResult r = run_tool(dir, c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // Command-line errors show the words they quote the same way.
+    ScratchDir dir;
+    const ToolResult r = run_tool(dir, {"\x1b[2J", "in"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_TRUE(contains(r.err, "vantrel: unknown subcommand '\\x1b[2J'\n")) << r.err;
+    const ToolResult o = run_tool(dir, {"s2t", "--x\ny"});
+    EXPECT_EQ(o.exit_code, 2);
+    EXPECT_TRUE(contains(o.err, "vantrel: unknown option '--x\\ny'\n")) << o.err;
+}
+
 }  // namespace
 }  // namespace vantrel_test
