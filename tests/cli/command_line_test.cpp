@@ -65,6 +65,8 @@ TEST(CommandLine, HelpAndVersion) {
                                 "--utf8", "line L, byte B"}) {
             EXPECT_TRUE(contains(r.out, sub)) << sub;
         }
+        // --replace names the one place it does not apply.
+        EXPECT_TRUE(contains(r.out, "s2t and t2s only with --utf8")) << r.out;
         // Options for the tests stay out of the help.
         EXPECT_FALSE(contains(r.out, "chunk")) << r.out;
     }
@@ -376,6 +378,63 @@ TEST(CommandLine, ControlCharactersInNamesAreEscaped) {
     const ToolResult o = run_tool(dir, {"s2t", "--x\ny"});
     EXPECT_EQ(o.exit_code, 2);
     EXPECT_TRUE(contains(o.err, "vantrel: unknown option '--x\\ny'\n")) << o.err;
+}
+
+// Short options bundle as getopt bundles them: flags run together, and an
+// option that takes a value (-o) takes the rest of the word, or else the
+// next word, whatever it looks like.
+TEST(CommandLine, ShortOptionsBundleAsGetoptDoes) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string out;
+        std::string err;                 // for exit status 2: a part of it
+        std::vector<std::string> files;  // the directory after the run
+    };
+    const std::string replaced = "vantrel: 1 character replaced\n";
+    const std::string strict = "vantrel: in: line 1, byte 2: malformed UTF-8 FF\n";
+    const Case cases[] = {
+        {{"utf8-to-gbk", "-ro", "out", "in"}, 0, "", replaced, {"in", "out"}},
+        {{"utf8-to-gbk", "-rro", "out", "in"}, 0, "", replaced, {"in", "out"}},
+        {{"utf8-to-gbk", "-rout", "in"}, 0, "", replaced, {"in", "ut"}},
+        {{"utf8-to-gbk", "in", "-ro-"}, 0, "a?", replaced, {"in"}},
+        {{"utf8-to-gbk", "-ro", "-r", "in"}, 0, "", replaced, {"-r", "in"}},
+        // -o takes the r: no --replace, so the run stops at the bad byte.
+        {{"utf8-to-gbk", "-or", "in"}, 1, "", strict, {"in"}},
+        {{"utf8-to-gbk", "-o", "-r", "in"}, 1, "", strict, {"in"}},
+        {{"utf8-to-gbk", "-rx", "in"}, 2, "", "vantrel: unknown option '-x' in '-rx'\n", {"in"}},
+        {{"utf8-to-gbk", "-r-", "in"}, 2, "", "vantrel: unknown option '--' in '-r-'\n", {"in"}},
+        {{"utf8-to-gbk", "in", "-ro"}, 2, "", "vantrel: option '-o' needs a file name\n", {"in"}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        ScratchDir dir;
+        write_file(dir.file("in"), "a\xFF");
+        const ToolResult r = run_tool(dir, c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.out, c.out);
+        if (c.exit_code == 2) {
+            EXPECT_TRUE(contains(r.err, c.err)) << r.err;
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
+        EXPECT_EQ(dir.list(), c.files);
+        for (const std::string& name : c.files) {
+            if (name != "in") {
+                EXPECT_EQ(read_file(dir.file(name)), "a?") << name;
+            }
+        }
+    }
+    // -h in a bundle asks for the help, wherever it stands.
+    ScratchDir dir;
+    for (const char* bundle : {"-rh", "-hr"}) {
+        SCOPED_TRACE(bundle);
+        const ToolResult r = run_tool(dir, {"utf8-to-gbk", bundle});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_TRUE(contains(r.out, "Usage: vantrel")) << r.out;
+    }
 }
 
 }  // namespace
