@@ -107,7 +107,8 @@ int run(const Arguments& args) {
     if (to_file) {
         for (const std::string& input : inputs) {
             if (input != "-" && same_file(input, args.output)) {
-                return fail(shown_name(args.output) + ": the output file is also an input; choose another name");
+                return fail(shown_name(args.output) +
+                            ": the output file is also an input; choose another name");
             }
         }
         if (!file.open(args.output, error)) return fail(error);

@@ -200,7 +200,8 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         } else if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
                    ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
             failure = errno;
-            error = path_ + ": cannot give the new file the owner and group of the old one: " + reason(failure);
+            error = path_ + ": cannot give the new file the owner and group of the old one: " +
+                    reason(failure);
         } else if (::fchmod(fd_, st.st_mode & 07777) != 0) {
             failure = errno;
         }
