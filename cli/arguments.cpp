@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "shown_name.h"
 #include "stream.h"
 
 namespace vantrel {
@@ -34,10 +35,12 @@ const char kHelp[] =
     "Options:\n"
     "  -o, --output FILE  write to FILE ('-' for standard output), replacing it\n"
     "                     only when all went well\n"
-    "  -r, --replace      convert bad input too, and report how many characters\n"
-    "                     were replaced: invalid GBK, and malformed UTF-8 for\n"
-    "                     s2t and t2s, become U+FFFD; malformed UTF-8 or UTF-16,\n"
-    "                     and characters with no GBK form, become '?' in GBK\n"
+    "  -r, --replace      every subcommand, s2t and t2s only with --utf8, none\n"
+    "                     with --three-byte: convert bad input too, and report\n"
+    "                     how many characters were replaced: invalid GBK, and\n"
+    "                     malformed UTF-8 for s2t and t2s, become U+FFFD;\n"
+    "                     malformed UTF-8 or UTF-16, and characters with no GBK\n"
+    "                     form, become '?' in GBK\n"
     "      --three-byte   gbk-to-utf8, utf8-to-gbk: the legacy UTF-8 form of the\n"
     "                     library's Vantrel.h exports (every non-ASCII character\n"
     "                     in three bytes), converted as they convert, unchecked\n"
@@ -114,12 +117,35 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
     bool have_command = false;
     bool have_output = false;
     bool options_done = false;
+    // The value of -o or --output: the rest of the word if any (`inline_value`),
+    // else the next word, whatever it looks like.
+    auto take_output = [&](const char* option, const char* inline_value, int& k) {
+        const char* value = inline_value;
+        if (value == nullptr) {
+            if (k + 1 == argc) {
+                error = std::string("option '") + option + "' needs a file name";
+                return false;
+            }
+            value = argv[++k];
+        }
+        if (have_output) {
+            error = "only one output file may be given";
+            return false;
+        }
+        if (*value == '\0') {
+            error = "the output file name is empty";
+            return false;
+        }
+        args.output = value;
+        have_output = true;
+        return true;
+    };
     for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         if (options_done || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
             if (!have_command) {
                 if (!command_from_name(arg, &args.command)) {
-                    error = std::string("unknown subcommand '") + arg + "'";
+                    error = std::string("unknown subcommand '") + shown_name(arg) + "'";
                     return false;
                 }
                 have_command = true;
@@ -128,40 +154,42 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
             }
             continue;
         }
+        if (arg[1] != '-') {
+            // Short options, bundled as getopt bundles them: -ro FILE and
+            // -roFILE are -r -o FILE, while -or is -o r; -h anywhere in the
+            // bundle asks for the help.
+            for (const char* p = arg + 1; *p != '\0'; ++p) {
+                if (*p == 'h') {
+                    args.action = Arguments::Action::Help;
+                    return true;
+                }
+                if (*p == 'r') {
+                    args.replace = true;
+                    continue;
+                }
+                if (*p == 'o') {
+                    if (!take_output("-o", p[1] != '\0' ? p + 1 : nullptr, k)) return false;
+                    break;
+                }
+                error = std::string("unknown option '-") + shown_name(std::string(1, *p)) + "'";
+                if (arg[2] != '\0') error += std::string(" in '") + shown_name(arg) + "'";
+                return false;
+            }
+            continue;
+        }
         if (std::strcmp(arg, "--") == 0) {
             options_done = true;
-        } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+        } else if (std::strcmp(arg, "--help") == 0) {
             args.action = Arguments::Action::Help;
             return true;
         } else if (std::strcmp(arg, "--version") == 0) {
             args.action = Arguments::Action::Version;
             return true;
-        } else if (std::strcmp(arg, "-o") == 0 || std::strcmp(arg, "--output") == 0 ||
-                   starts_with(arg, "--output=") || (starts_with(arg, "-o") && arg[2] != '\0')) {
-            const char* value = nullptr;
-            if (arg[1] == 'o') {
-                value = arg[2] != '\0' ? arg + 2 : nullptr;
-            } else if (arg[8] == '=') {
-                value = arg + 9;
-            }
-            if (value == nullptr) {
-                if (k + 1 == argc) {
-                    error = std::string("option '") + arg + "' needs a file name";
-                    return false;
-                }
-                value = argv[++k];
-            }
-            if (have_output) {
-                error = "only one output file may be given";
-                return false;
-            }
-            if (*value == '\0') {
-                error = "the output file name is empty";
-                return false;
-            }
-            args.output = value;
-            have_output = true;
-        } else if (std::strcmp(arg, "-r") == 0 || std::strcmp(arg, "--replace") == 0) {
+        } else if (std::strcmp(arg, "--output") == 0) {
+            if (!take_output("--output", nullptr, k)) return false;
+        } else if (starts_with(arg, "--output=")) {
+            if (!take_output("--output", arg + std::strlen("--output="), k)) return false;
+        } else if (std::strcmp(arg, "--replace") == 0) {
             args.replace = true;
         } else if (std::strcmp(arg, "--three-byte") == 0) {
             args.three_byte = true;
@@ -173,11 +201,11 @@ bool parse_arguments(int argc, const char* const* argv, Arguments& args, std::st
             args.utf8 = true;
         } else if (starts_with(arg, "--chunk-size=")) {
             if (!parse_chunk_size(arg + std::strlen("--chunk-size="), args.chunk_size)) {
-                error = std::string("invalid chunk size in '") + arg + "'";
+                error = std::string("invalid chunk size in '") + shown_name(arg) + "'";
                 return false;
             }
         } else {
-            error = std::string("unknown option '") + arg + "'";
+            error = std::string("unknown option '") + shown_name(arg) + "'";
             return false;
         }
     }

@@ -16,6 +16,7 @@
 #include "fd_io.h"
 #include "output_file.h"
 #include "script_stream.h"
+#include "shown_name.h"
 #include "standard_stream.h"
 #include "standard_streams.h"
 #include "stream.h"
@@ -55,6 +56,19 @@ OutputIdentity identify(int fd) {
     return id;
 }
 
+// Opens an input file for reading; -1 with errno set on failure. A name
+// for a closed standard stream (/dev/stdin under `<&-`) gives EBADF, as
+// reading that stream would: it is checked before the open, which could
+// otherwise wait for a writer on the stand-in pipe.
+int open_input(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && is_closed_standard_stream(st)) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 // The conversion on the library's modern interface, or null for the ones
 // that call the legacy exports (the three-byte form, and the mapping by
 // character of GBK text).
@@ -87,13 +101,14 @@ int run(const Arguments& args) {
     const bool to_file = !args.output.empty() && args.output != "-";
     OutputFile file;
     std::string error;
-    const std::string output_name = to_file ? args.output : "standard output";
+    const std::string output_name = to_file ? shown_name(args.output) : "standard output";
     int output_fd = STDOUT_FILENO;
     OutputIdentity output_id;
     if (to_file) {
         for (const std::string& input : inputs) {
             if (input != "-" && same_file(input, args.output)) {
-                return fail(args.output + ": the output file is also an input; choose another name");
+                return fail(shown_name(args.output) +
+                            ": the output file is also an input; choose another name");
             }
         }
         if (!file.open(args.output, error)) return fail(error);
@@ -109,10 +124,10 @@ int run(const Arguments& args) {
     int status = 0;
     for (const std::string& input : inputs) {
         const bool from_stdin = input == "-";
-        const std::string input_name = from_stdin ? "standard input" : input;
-        const int input_fd = from_stdin ? STDIN_FILENO : ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
+        const std::string input_name = from_stdin ? "standard input" : shown_name(input);
+        const int input_fd = from_stdin ? STDIN_FILENO : open_input(input);
         if (input_fd < 0) {
-            report(input + ": " + std::strerror(errno));
+            report(input_name + ": " + std::strerror(errno));
             status = 1;
             continue;
         }
@@ -141,7 +156,7 @@ int run(const Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!hold_standard_descriptors()) return fail("cannot open /dev/null");
+    if (!hold_standard_descriptors()) return fail(std::string("standard streams: ") + std::strerror(errno));
     Arguments args;
     std::string error;
     if (!parse_arguments(argc, argv, args, error)) {

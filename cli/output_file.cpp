@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "shown_name.h"
 #include "signal_cleanup.h"
+#include "standard_streams.h"
 
 namespace vantrel {
 namespace cli {
@@ -38,6 +40,18 @@ int follow_links(const std::string& path, std::string& end) {
         const std::string target(link, static_cast<std::size_t>(size));
         end = target[0] == '/' ? target : directory_of(end) + target;
     }
+}
+
+// The folder that holds the file `path` names, for messages: as the user
+// wrote it, unless `path` is a symbolic link, then the folder of the file
+// at its end (`target`).
+std::string folder_name(const std::string& path, const std::string& target) {
+    struct stat st;
+    const bool link = ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    std::string dir = directory_of(link ? target : path);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir.empty() || dir == ".") return "the current folder";
+    return shown_name(dir);
 }
 
 mode_t new_file_mode() {
@@ -100,36 +114,53 @@ void OutputFile::remove_temporary() {
 }
 
 bool OutputFile::open(const std::string& path, std::string& error) {
-    path_ = path;
+    path_ = shown_name(path);
     std::string target;
     struct stat st;
     const bool exists = ::stat(path.c_str(), &st) == 0;
     const int stat_error = exists ? 0 : errno;
+    if (exists && is_closed_standard_stream(st)) {
+        error = path_ + ": " + reason(EBADF);
+        return false;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd_ < 0) error = path + ": " + reason();
+        if (fd_ < 0) error = path_ + ": " + reason();
         return fd_ >= 0;
     }
     if (exists) {
         // The kernel's resolution, which also knows the links of /proc.
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) == nullptr) {
-            error = path + ": " + reason();
+            error = path_ + ": " + reason();
             return false;
         }
         target = resolved;
     } else if (stat_error != ENOENT) {
-        error = path + ": " + reason(stat_error);
+        error = path_ + ": " + reason(stat_error);
         return false;
     } else if (const int failure = follow_links(path, target)) {
         // Not there, or a dangling link: the name at the end of the links.
-        error = path + ": " + reason(failure);
+        error = path_ + ": " + reason(failure);
+        return false;
+    }
+    // An existing file is replaced only where the shell's '>' would write to
+    // it as the same user: '>' opens it for writing, which the kernel allows
+    // to whoever has write permission by the effective user and groups, and
+    // to root whatever the mode (but never on a read-only file system or to
+    // an immutable file). faccessat() with AT_EACCESS asks the kernel that
+    // very question, so a write-protected file (0444) in a writable folder
+    // is refused with "Permission denied", except for root, as with '>'.
+    // Replacing it by renaming would otherwise need write permission on the
+    // folder only.
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = path_ + ": " + reason();
         return false;
     }
     const std::string dir = directory_of(target);
     name_ = target.substr(dir.size());
     if (name_.empty()) {
-        error = path + ": " + reason(EISDIR);
+        error = path_ + ": " + reason(EISDIR);
         return false;
     }
 #ifdef O_PATH
@@ -138,7 +169,7 @@ bool OutputFile::open(const std::string& path, std::string& error) {
     dir_fd_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
     if (dir_fd_ < 0) {
-        error = path + ": " + reason();
+        error = path_ + ": " + reason();
         return false;
     }
     catch_ending_signals();
@@ -152,11 +183,38 @@ bool OutputFile::open(const std::string& path, std::string& error) {
         }
     }
     if (fd_ < 0) {
-        error = path + ": " + reason(failure);
+        error = path_ + ": cannot create a temporary file in " + folder_name(path, target) + ": " +
+                reason(failure);
         return false;
     }
-    // The temporary file is private; give it the mode the file would have.
-    ::fchmod(fd_, exists ? (st.st_mode & 07777) : new_file_mode());
+    // The temporary file is private: give it the owner, group and mode of the
+    // file it replaces (the owner first, since changing it clears the
+    // set-user-ID and set-group-ID bits), or the mode a new file would get.
+    // An owner or group that the user cannot give (another user's file that
+    // the user may write to) ends the run here: the file would otherwise
+    // change hands.
+    if (exists) {
+        struct stat made;
+        if (::fstat(fd_, &made) != 0) {
+            failure = errno;
+        } else if ((made.st_uid != st.st_uid || made.st_gid != st.st_gid) &&
+                   ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+            failure = errno;
+            error = path_ + ": cannot give the new file the owner and group of the old one: " +
+                    reason(failure);
+        } else if (::fchmod(fd_, st.st_mode & 07777) != 0) {
+            failure = errno;
+        }
+    } else if (::fchmod(fd_, new_file_mode()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        if (error.empty()) error = path_ + ": " + reason(failure);
+        ::close(fd_);
+        fd_ = -1;
+        remove_temporary();
+        return false;
+    }
     return true;
 }
 

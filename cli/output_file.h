@@ -33,7 +33,7 @@ public:
 private:
     void remove_temporary();
 
-    std::string path_;       // what the user named
+    std::string path_;       // what the user named, as messages show it
     std::string name_;       // the file replaced, in dir_fd_
     std::string temporary_;  // in dir_fd_; empty when writing directly
     int dir_fd_ = -1;

@@ -66,6 +66,18 @@
 #ifndef VANTREL_HPP
 #define VANTREL_HPP
 
+// The interface needs C++17 (std::string_view, among others); an older
+// standard gets this message first rather than errors from deep inside the
+// header. MSVC keeps __cplusplus at 199711L unless given /Zc:__cplusplus,
+// and tells the standard in _MSVC_LANG instead.
+#if defined(_MSVC_LANG)
+#if _MSVC_LANG < 201703L
+#error "Vantrel's C++ API (vantrel.hpp) needs C++17 or later: compile with /std:c++17"
+#endif
+#elif !defined(__cplusplus) || __cplusplus < 201703L
+#error "Vantrel's C++ API (vantrel.hpp) needs C++17 or later: compile with -std=c++17"
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

@@ -62,6 +62,70 @@ TEST(FileHandling, ClosedStandardStreams) {
     }
 }
 
+// A closed standard stream stays closed also under the names that lead to
+// it: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N,
+// directly or through a link, as input or as -o. cat and the shell fail
+// there too. The same names work while the stream is open, and /dev/null
+// stays an ordinary empty input and output whatever is closed.
+TEST(FileHandling, ClosedStandardStreamsUnderTheirNames) {
+    struct Case {
+        const char* script;
+        int exit_code;
+        const char* err;
+        std::string out;                 // standard output of the whole script
+        std::vector<std::string> files;  // what the directory holds after
+    };
+    const Case cases[] = {
+        {"\"$VANTREL\" s2t -o /dev/stdout in >&-", 1, "vantrel: /dev/stdout: Bad file descriptor\n", "",
+         {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o /dev/fd/1 in >&-", 1, "vantrel: /dev/fd/1: Bad file descriptor\n", "",
+         {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o /proc/self/fd/1 in >&-", 1,
+         "vantrel: /proc/self/fd/1: Bad file descriptor\n", "", {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o lnk1 in >&-", 1, "vantrel: lnk1: Bad file descriptor\n", "",
+         {"in", "lnk0", "lnk1"}},
+        // The message cannot be shown; the exit status tells.
+        {"\"$VANTREL\" s2t -o /dev/stderr in 2>&-", 1, "", "", {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t /dev/stdin <&-", 1, "vantrel: /dev/stdin: Bad file descriptor\n", "",
+         {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t /dev/fd/0 <&-", 1, "vantrel: /dev/fd/0: Bad file descriptor\n", "",
+         {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t /proc/self/fd/0 <&-", 1, "vantrel: /proc/self/fd/0: Bad file descriptor\n",
+         "", {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t lnk0 <&-", 1, "vantrel: lnk0: Bad file descriptor\n", "",
+         {"in", "lnk0", "lnk1"}},
+        // An unreadable input: the others are converted, and the run ends with 1.
+        {"\"$VANTREL\" s2t in /dev/stdin in <&-", 1, "vantrel: /dev/stdin: Bad file descriptor\n",
+         kTraditional + kTraditional, {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o out in /dev/stdout >&-", 1, "vantrel: /dev/stdout: Bad file descriptor\n",
+         "", {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o out /dev/stderr in 2>&-", 1, "", "", {"in", "lnk0", "lnk1"}},
+        // Open streams under the same names.
+        {"\"$VANTREL\" s2t /dev/stdin < in", 0, "", kTraditional, {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t lnk0 < in", 0, "", kTraditional, {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o /proc/self/fd/1 in", 0, "", kTraditional, {"in", "lnk0", "lnk1"}},
+        {"\"$VANTREL\" s2t -o /dev/stderr in 2>&1", 0, "", kTraditional, {"in", "lnk0", "lnk1"}},
+        // /dev/null is no closed stream.
+        {"\"$VANTREL\" s2t -o out /dev/null in <&- >&- 2>&-", 0, "", "", {"in", "lnk0", "lnk1", "out"}},
+        {"\"$VANTREL\" s2t -o /dev/null in <&- >&- 2>&-", 0, "", "", {"in", "lnk0", "lnk1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScratchDir dir;
+        write_file(dir.file("in"), kSimplified);
+        ASSERT_EQ(::symlink("/dev/stdin", dir.file("lnk0").c_str()), 0);
+        ASSERT_EQ(::symlink("/dev/stdout", dir.file("lnk1").c_str()), 0);
+        const ToolResult r = run_shell(dir, c.script);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(dir.list(), c.files);
+        if (c.files.back() == "out") {
+            EXPECT_EQ(read_file(dir.file("out")), kTraditional);
+        }
+    }
+}
+
 // Standard output appending to (or truncating) one of the inputs would read
 // its own output without end. That input is refused, as cat refuses it; the
 // others are converted, and the run ends with 1. (The file size limit keeps
