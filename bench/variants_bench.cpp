@@ -3,7 +3,7 @@
 // plain one, so that a variant is kept only where it is faster here: on the
 // benchmark's texts and on short texts of every length from 1 to 64 bytes.
 // Links the library's static archive to switch the kernels table
-// (src/codec/kernels.h) between calls.
+// (src/dispatch/kernels.h) between calls.
 //
 // The comparison is paired, so that the load of a shared machine falls on
 // both sides alike: batches of calls of the plain variant and of the other
@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include "codec/converters.h"
-#include "codec/kernels.h"
-#include "codec/standard_kernel.h"
+#include "legacy/converters.h"
+#include "dispatch/kernels.h"
+#include "standard/kernel.h"
 #include "corpus.h"
-#include "platform/script_tables.h"
-#include "script/script_map.h"
+#include "tables/script_tables.h"
+#include "mapping/script_map.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 
 #include "Vantrel.h"
 #include "fuzz_support.h"
-#include "script/script_map.h"
-#include "script/utf8_script_map.h"
+#include "mapping/script_map.h"
+#include "mapping/utf8_script_map.h"
 
 using vantrel_fuzz::ExactBuffer;
 

@@ -15,9 +15,9 @@
 
 #include "Vantrel.h"
 #include "vantrel.hpp"
-#include "codec/converters.h"
-#include "codec/debug_check.h"
-#include "codec/kernels.h"
+#include "legacy/converters.h"
+#include "generic/debug_check.h"
+#include "dispatch/kernels.h"
 #include "guard_page.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "codec/converters.h"
+#include "legacy/converters.h"
 #include "gbk_to_utf8_reference.h"
 #include "guard_page.h"
 

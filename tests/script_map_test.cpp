@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Vantrel.h"
-#include "platform/codepage.h"
-#include "script/script_map.h"
+#include "tables/codepage.h"
+#include "mapping/script_map.h"
 
 namespace {
 
