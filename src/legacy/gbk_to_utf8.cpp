@@ -36,23 +36,6 @@ namespace codec {
 
 namespace {
 
-constexpr PairWords make_pair_words() {
-    constexpr std::uint16_t kUnits[128 * 256] = {
-#include "tables/generated/cp936_decode.inc"
-    };
-    PairWords table{};
-    for (std::size_t k = 0; k < 128 * 256; ++k) table.word[k] = unit_to_utf8_word(kUnits[k]);
-    return table;
-}
-
-}  // namespace
-
-// Computed by the compiler from the generated decode table, so it cannot
-// drift from it.
-alignas(64) constexpr PairWords kPairWords = make_pair_words();
-
-namespace {
-
 // The end of the room a caller provides for a text of `length` bytes, 1 or
 // more: 3 * ceil(length / 2) + 2 (the debug checks' bound for every store).
 inline unsigned char* room_end(unsigned char* out, std::size_t length) {

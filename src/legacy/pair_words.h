@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The library's UTF-8 form of every code page 936 pair, ready for a 4-byte
-// store: shared by the GBK to UTF-8 converters of every instruction-set
-// level.
+// Reading the legacy three-byte form of a pair from kPairWords
+// (tables/derived_tables.h), for the GBK to UTF-8 converters of every
+// instruction-set level.
 #ifndef VANTREL_LEGACY_PAIR_WORDS_H
 #define VANTREL_LEGACY_PAIR_WORDS_H
 
@@ -9,25 +9,10 @@
 #include <cstdint>
 
 #include "generic/unaligned.h"
+#include "tables/derived_tables.h"
 
 namespace vantrel {
 namespace codec {
-
-// The three-byte form of every pair whose first byte is 0x80 or above, in
-// the low three bytes of a word (first byte at the lowest address when
-// stored in the machine's order, fourth byte zero): 32,768 words (128 KB),
-// index (lead - 0x80) * 256 + trail. Defined in gbk_to_utf8.cpp.
-struct PairWords {
-    std::uint32_t word[128 * 256];
-};
-
-// Hidden, so that the library reaches it directly rather than through the
-// global offset table (Windows DLLs have no such table).
-#if defined(__GNUC__) && !defined(_WIN32)
-extern const PairWords kPairWords __attribute__((visibility("hidden")));
-#else
-extern const PairWords kPairWords;
-#endif
 
 // The word of the pair at p; a first byte below 0x80 is folded into the
 // table's range (the caller then ignores the word).

@@ -29,11 +29,8 @@ namespace codec {
 namespace standard {
 namespace {
 
-alignas(64) constexpr PairUnits kUnits = checked_pair_units();
-
 // The index of D6 D0 (U+4E2D), a character.
 constexpr std::size_t kSomePair = 0xD6D0 - 0x8000;
-static_assert(kUnits.unit[kSomePair] == 0x4E2D, "D6 D0 is U+4E2D");
 
 // The 16 bytes at in as 16 units at out.
 inline void widen16(char16_t* out, const unsigned char* in) {
@@ -79,7 +76,7 @@ standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_plain(
             const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
             unsigned missing = 0;
             for (unsigned k = 0; k < 8; ++k) {
-                const char16_t u = kUnits.unit[k < pairs ? pair_index(in + 2 * k) : kSomePair];
+                const char16_t u = kPairUnits.unit[k < pairs ? pair_index(in + 2 * k) : kSomePair];
                 out[k] = u;
                 missing |= static_cast<unsigned>(u == 0);
             }
@@ -145,7 +142,7 @@ standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, 
             const __mmask16 lanes = pair_block::first_lanes(count);
             const __m512i index = pair_block::pair_indices(text, leads);
             const __m256i units = _mm512_cvtepi32_epi16(
-                table_gather::entries16(standard::kUnits.unit, index, lanes));
+                table_gather::entries16(standard::kPairUnits.unit, index, lanes));
             if (_mm256_mask_testn_epi16_mask(lanes, units, units) != 0) break;
             // The characters' first bytes: ASCII and lead bytes (a lead byte
             // at byte 31, left to the next block, is neither).

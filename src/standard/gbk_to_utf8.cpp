@@ -28,22 +28,8 @@ namespace codec {
 namespace standard {
 namespace {
 
-struct Utf8PairWords {
-    std::uint32_t word[kPairCount];
-};
-
-constexpr Utf8PairWords make_utf8_pair_words() {
-    constexpr PairUnits kUnits = checked_pair_units();
-    Utf8PairWords t{};
-    for (std::size_t k = 0; k < kPairCount; ++k) t.word[k] = utf8_pair_word(kUnits.unit[k]);
-    return t;
-}
-
-alignas(64) constexpr Utf8PairWords kWords = make_utf8_pair_words();
-
 // The index of D6 D0 (U+4E2D), a pair whose UTF-8 form takes three bytes.
 constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
-static_assert(utf8_word_length_of(kWords.word[kThreeBytePair]) == 3, "D6 D0 takes three bytes");
 
 using result = kernel_result<unsigned char, unsigned char>;
 
@@ -83,7 +69,7 @@ standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain
             std::uint32_t all = ~0u;
             for (unsigned k = 0; k < 8; ++k) {
                 const std::size_t index = k < pairs ? pair_index(in + 2 * k) : kThreeBytePair;
-                const std::uint32_t w = kWords.word[index];
+                const std::uint32_t w = kUtf8PairWords.word[index];
                 store_u32(out + 3 * k, w);
                 all &= w;
             }
@@ -97,7 +83,7 @@ standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain
             unsigned char* o = out;
             all = ~0u;
             for (unsigned k = 0; k < pairs; ++k) {
-                const std::uint32_t w = kWords.word[pair_index(in + 2 * k)];
+                const std::uint32_t w = kUtf8PairWords.word[pair_index(in + 2 * k)];
                 store_u32(o, w);
                 o += utf8_word_length(w);
                 all &= w;
@@ -170,7 +156,7 @@ standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, u
             const pair_block::Block block = pair_block::analyse(text, high);
             const __mmask16 lanes = pair_block::pair_lanes(block);
             const __m512i words = _mm512_mask_i32gather_epi32(
-                _mm512_setzero_si512(), lanes, block.index, standard::kWords.word, 4);
+                _mm512_setzero_si512(), lanes, block.index, standard::kUtf8PairWords.word, 4);
             if (_mm512_mask_cmpneq_epi32_mask(lanes, _mm512_srli_epi32(words, 24), three) != 0) {
                 break;
             }

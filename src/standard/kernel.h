@@ -86,7 +86,9 @@ constexpr char16_t kByteOrderMark = u'\uFEFF';
 inline int utf8_length(char16_t u) { return u < 0x80 ? 1 : u < 0x800 ? 2 : 3; }
 
 // Writes the shortest UTF-8 form of a BMP code point; returns its length.
-inline int write_utf8(unsigned char* out, char16_t u) {
+// The library's one writer of standard UTF-8 (the tables derived from the
+// code page use it too).
+constexpr int write_utf8(unsigned char* out, char16_t u) {
     if (u < 0x80) {
         out[0] = static_cast<unsigned char>(u);
         return 1;

@@ -39,26 +39,6 @@ namespace {
 
 using result = kernel_result<unsigned char, unsigned char>;
 
-constexpr FastCodes make_fast_codes() {
-    FastCodes t{{
-#include "tables/generated/cp936_encode.inc"
-    }};
-    for (std::size_t u = 0; u < 65536; ++u) {
-        const std::uint16_t c = t.code[u];
-        const bool two_byte = u >= 0x800 && c > 0xFF;
-        const std::uint16_t in_order =
-            kLittleEndian ? static_cast<std::uint16_t>(c << 8 | c >> 8) : c;
-        t.code[u] = two_byte ? in_order : 0;
-    }
-    return t;
-}
-
-}  // namespace
-
-alignas(64) constexpr FastCodes kFast = make_fast_codes();
-
-namespace {
-
 // The code point of a three-byte sequence whose form is known to be right.
 inline std::uint16_t three_byte_unit(const unsigned char* q) {
     return static_cast<std::uint16_t>((q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu));

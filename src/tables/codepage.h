@@ -7,24 +7,16 @@
 
 #include <cstdint>
 
+#include "generic/visibility.h"
+
 namespace vantrel {
 namespace platform {
 namespace cp936_internal {
-// The tables are the library's own: declared hidden so that code in the
-// library reaches them directly rather than through the global offset table
-// (which the compiler would reload after every byte store in a loop).
-// Windows DLLs export only what is marked for export and have no such table.
-#if defined(__GNUC__) && !defined(_WIN32)
-#define VANTREL_TABLE_VISIBILITY __attribute__((visibility("hidden")))
-#else
-#define VANTREL_TABLE_VISIBILITY
-#endif
 // Decode table, 128 x 256 units (64 KB): index (lead - 0x80) * 256 + trail.
-extern const std::uint16_t kDecode[128 * 256] VANTREL_TABLE_VISIBILITY;
+extern const std::uint16_t kDecode[128 * 256] VANTREL_HIDDEN;
 // Encode table, 65,536 entries (128 KB): a value below 0x100 is one byte,
 // any other value is lead << 8 | trail.
-extern const std::uint16_t kEncode[65536] VANTREL_TABLE_VISIBILITY;
-#undef VANTREL_TABLE_VISIBILITY
+extern const std::uint16_t kEncode[65536] VANTREL_HIDDEN;
 }  // namespace cp936_internal
 
 // The default character, written for every unit the code page cannot hold.

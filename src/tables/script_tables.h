@@ -9,14 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generic/visibility.h"
+
 namespace vantrel {
 namespace platform {
-
-#if defined(__GNUC__) && !defined(_WIN32)  // Windows DLLs have no such visibility
-#define VANTREL_TABLE_VISIBILITY __attribute__((visibility("hidden")))
-#else
-#define VANTREL_TABLE_VISIBILITY
-#endif
 
 namespace script_internal {
 // One table per direction: 126 x 256 units (63 KB each), index
@@ -24,8 +20,8 @@ namespace script_internal {
 // lead << 8 | trail: the counterpart of a character that has one, the pair
 // itself otherwise (a character that keeps its form, and every pair whose
 // trail byte cannot end a character: 0x00-0x3F, 0x7F, 0xFF).
-extern const std::uint16_t kToTraditional[126 * 256] VANTREL_TABLE_VISIBILITY;
-extern const std::uint16_t kToSimplified[126 * 256] VANTREL_TABLE_VISIBILITY;
+extern const std::uint16_t kToTraditional[126 * 256] VANTREL_HIDDEN;
+extern const std::uint16_t kToSimplified[126 * 256] VANTREL_HIDDEN;
 }  // namespace script_internal
 
 // The characters of the code page whose counterpart it does not hold (the
@@ -37,8 +33,8 @@ struct WideCharacters {
     std::size_t count;
 };
 
-extern const WideCharacters kWideToTraditional VANTREL_TABLE_VISIBILITY;
-extern const WideCharacters kWideToSimplified VANTREL_TABLE_VISIBILITY;
+extern const WideCharacters kWideToTraditional VANTREL_HIDDEN;
+extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 
 // A phrase dictionary of one direction, looked up by the first two
 // characters of a phrase (its bigram). A small dictionary has a filter of
@@ -82,10 +78,9 @@ struct PhraseDictionary {
     unsigned filter_bits;
 };
 
-extern const PhraseDictionary kPhrasesToTraditional VANTREL_TABLE_VISIBILITY;
-extern const PhraseDictionary kPhrasesToSimplified VANTREL_TABLE_VISIBILITY;
+extern const PhraseDictionary kPhrasesToTraditional VANTREL_HIDDEN;
+extern const PhraseDictionary kPhrasesToSimplified VANTREL_HIDDEN;
 
-#undef VANTREL_TABLE_VISIBILITY
 
 enum class ScriptMapping { to_traditional, to_simplified };
 
