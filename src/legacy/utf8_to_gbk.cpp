@@ -12,9 +12,8 @@
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
 //
-// The long texts' loop has variants (dispatch/kernels.h): here the unit of a
-// sequence is shifts and masks; utf8_to_gbk_avx2.cpp takes it with one
-// byte-swapped load and one PEXT.
+// The long texts' loop is a kernel of every level (legacy/utf8_to_gbk_loops.h
+// and src/plain, src/avx2, src/avx512).
 #include <cstddef>
 #include <cstring>
 
@@ -30,12 +29,6 @@ namespace vantrel {
 namespace codec {
 
 using namespace utf8_to_gbk_internal;
-
-Cursor utf8_to_gbk_long_plain(const unsigned char* p, const unsigned char* end, unsigned char* o) {
-    return convert_long_with(p, end, o, [](const unsigned char* q) VANTREL_ALWAYS_INLINE {
-        return utf8_to_unit(q[0], q[1], q[2]);
-    });
-}
 
 namespace {
 

@@ -13,31 +13,30 @@
 // two stores each; single three- or two-byte characters with a two-byte
 // code. Anything else (and the last bytes) goes through the validating
 // character-at-a-time step. The stores may write up to 16 bytes past the
-// output they report (the AVX-512 level's blocks, below, up to 22), inside
-// the room they were given.
+// output they report (the AVX-512 level's blocks up to 22), inside the room
+// they were given.
 //
-// Three variants through the dispatch of dispatch/kernels.h: plain, which
-// takes the code points of the five sequences two at a time from 8-byte
-// words; the AVX2 level (where PEXT runs in hardware), one PEXT each; and
-// the AVX-512 level, 64-byte blocks in one vector each (below).
+// The levels' kernels (src/plain, src/avx2, src/avx512): plain takes the
+// code points of the five sequences two at a time from 8-byte words
+// (PlainUnits); the AVX2 level (where PEXT runs in hardware) one PEXT each
+// (PextUnits); the AVX-512 level takes 64-byte blocks in one vector each and
+// leaves the rest to this loop with PextUnits.
+#ifndef VANTREL_STANDARD_UTF8_TO_GBK_LOOP_H
+#define VANTREL_STANDARD_UTF8_TO_GBK_LOOP_H
+
 #include <algorithm>
 
-#include "generic/ascii_run.h"
-#include "avx512/intrinsics.h"
-#include "generic/code_layout.h"
 #include "dispatch/isa_target.h"
-#include "dispatch/kernels.h"
+
+#include "generic/ascii_run.h"
+#include "generic/code_layout.h"
 #include "standard/fast_codes.h"
 #include "standard/kernel.h"
-#include "avx512/three_byte_block.h"
 #include "generic/unaligned.h"
 
 namespace vantrel {
 namespace codec {
 namespace standard {
-namespace {
-
-using result = kernel_result<unsigned char, unsigned char>;
 
 // The code point of a three-byte sequence whose form is known to be right.
 inline std::uint16_t three_byte_unit(const unsigned char* q) {
@@ -94,10 +93,12 @@ struct PlainUnits {
     VANTREL_ALWAYS_INLINE std::uint16_t one(const unsigned char* p) const { return three_byte_unit(p); }
 };
 
-// The converter; Units gives the code points of five three-byte sequences.
-// Inlined into each variant below so that it takes that variant's target.
+// The plain level's loop, whole; Units gives the code points of five
+// three-byte sequences. Inlined into each level's kernel so that it takes
+// that level's target.
 template <class Units>
-VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsigned char* end,
+VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to_gbk_characters(
+    const unsigned char* in, const unsigned char* end,
                                             unsigned char* out, unsigned char* out_end,
                                             bool replace, Units units) {
     std::size_t replaced = 0;
@@ -201,20 +202,9 @@ VANTREL_ALWAYS_INLINE inline result convert(const unsigned char* in, const unsig
     }
 }
 
-}  // namespace
-}  // namespace standard
-
-standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
-    return standard::convert(in, end, out, out_end, replace, standard::PlainUnits{});
-}
-
 #if VANTREL_X86_VARIANTS
-// The AVX2 level (chosen only where PEXT runs in hardware, dispatch/kernels.h):
-// PEXT takes the code point out of a byte-swapped word in one step.
-namespace standard {
-namespace {
+// The code points with PEXT, out of a byte-swapped word in one step (where
+// PEXT runs in hardware: the AVX2 and AVX-512 levels).
 struct PextUnits {
     VANTREL_TARGET_AVX2 void operator()(const unsigned char* p, std::uint16_t* unit) const {
         for (unsigned k = 0; k < 5; ++k) {
@@ -227,76 +217,10 @@ struct PextUnits {
             __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p)), 0x0F3F3F00u));
     }
 };
-}  // namespace
-}  // namespace standard
-
-VANTREL_TARGET_AVX2 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx2(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
-    return standard::convert(in, end, out, out_end, replace, standard::PextUnits{});
-}
-
-// The AVX-512 level (with VBMI2): 64-byte blocks of ASCII and three-byte
-// characters with two-byte codes in one vector each, as the library's own
-// UTF-8 to GBK takes them (avx512/three_byte_block.h), with the form
-// of every sequence checked in the vector: first bytes 1110xxxx, the two
-// after 10xxxxxx, every other byte ASCII; overlong forms and surrogates
-// have no kFast code. Any other block (two- and four-byte characters, bad
-// bytes, one-byte codes) goes through the AVX2-level loop, 64 bytes of it
-// at a time.
-VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char>
-standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, unsigned char* out,
-                            unsigned char* out_end, bool replace) {
-    std::size_t replaced = 0;
-    for (;;) {
-        // Each 64-byte store lies inside the room: 64 bytes of it remain.
-        while (end - in >= 128 && out_end - out >= 64) {
-            const __m512i text = _mm512_loadu_si512(in);
-            const std::uint64_t high = _mm512_movepi8_mask(text);
-            if (high == 0) {
-                _mm512_storeu_si512(out, text);
-                in += 64;
-                out += 64;
-                continue;
-            }
-            const auto [firsts, inside, taken] = three_byte_block::starts_inside(high);
-            const std::uint64_t follows = (firsts << 1 | firsts << 2) & inside;
-            const __mmask64 bad_first = _mm512_mask_cmpneq_epi8_mask(
-                firsts, _mm512_and_si512(text, _mm512_set1_epi8(-16)), _mm512_set1_epi8(-32));
-            const __mmask64 bad_follow = _mm512_mask_cmpneq_epi8_mask(
-                follows, _mm512_and_si512(text, _mm512_set1_epi8(-64)), _mm512_set1_epi8(-128));
-            if ((high & inside) != (firsts | follows) || (bad_first | bad_follow) != 0) break;
-            const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
-            // kFast's words hold the lead byte in memory order, as stored.
-            const __m512i codes = three_byte_block::entries(
-                standard::kFast.code, three_byte_block::units(text, firsts), count);
-            if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes,
-                                             _mm512_set1_epi16(static_cast<short>(standard::kLeadBit))) != 0) {
-                break;
-            }
-            _mm512_storeu_si512(out, three_byte_block::output(text, firsts, inside, codes));
-            in += taken;
-            out += taken - count;
-        }
-        standard::kernel_result<unsigned char, unsigned char> r{};
-        if (standard::character_round(standard_utf8_to_gbk_avx2, in, end, out, out_end, replace,
-                                      128, 64, replaced, r)) {
-            return r;
-        }
-    }
-}
 #endif
-
-namespace standard {
-
-result utf8_to_gbk(const unsigned char* in, const unsigned char* end, unsigned char* out,
-                   unsigned char* out_end, bool replace) {
-    // The AVX2-level variant measured faster on whole texts but slower on
-    // texts of up to 64 bytes, which take the plain kernel at every level.
-    if (end - in <= 64) return standard_utf8_to_gbk_plain(in, end, out, out_end, replace);
-    return active_kernels.standard_utf8_to_gbk(in, end, out, out_end, replace);
-}
 
 }  // namespace standard
 }  // namespace codec
 }  // namespace vantrel
+
+#endif  // VANTREL_STANDARD_UTF8_TO_GBK_LOOP_H
