@@ -11,8 +11,13 @@
 #include "Vantrel.h"
 #include "tables/codepage.h"
 #include "mapping/script_map.h"
+#include "levels.h"
 
 namespace {
+
+// Each test at every level this processor runs.
+class ScriptMap : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(ScriptMap);
 
 using vantrel::platform::ScriptMapping;
 using vantrel::script::map_characters;
@@ -76,7 +81,7 @@ constexpr MapCase kMapCases[] = {
      "0123456789abcdef\xB9\xFA" "0123456789ab\xB9\xFA" "012"},
 };
 
-TEST(ScriptMap, MapsCharactersAndKeepsEveryOtherByte) {
+TEST_P(ScriptMap, MapsCharactersAndKeepsEveryOtherByte) {
     for (const MapCase& c : kMapCases) {
         SCOPED_TRACE(c.name);
         int result = -2;
@@ -85,7 +90,7 @@ TEST(ScriptMap, MapsCharactersAndKeepsEveryOtherByte) {
     }
 }
 
-TEST(ScriptMap, EmptyTextAndBytesPastTheTerminatorStay) {
+TEST_P(ScriptMap, EmptyTextAndBytesPastTheTerminatorStay) {
     char empty[] = "";
     EXPECT_EQ(GB2312ToGBK(empty), 0);
     EXPECT_EQ(GBKToGB2321(empty), 0);
@@ -97,7 +102,7 @@ TEST(ScriptMap, EmptyTextAndBytesPastTheTerminatorStay) {
 
 // Every double-byte character, mapped in one text, maps as it does alone and
 // to a character of the code page.
-TEST(ScriptMap, WholeCodePageInOneText) {
+TEST_P(ScriptMap, WholeCodePageInOneText) {
     std::string all;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -127,7 +132,7 @@ TEST(ScriptMap, WholeCodePageInOneText) {
 // Long texts of random characters, ASCII and stray bytes, mapped whole,
 // against each character mapped alone: block and window ends fall inside
 // characters at every parity (the texts start with 0 to 3 ASCII bytes).
-TEST(ScriptMap, LongTextsMatchEachCharacterAlone) {
+TEST_P(ScriptMap, LongTextsMatchEachCharacterAlone) {
     std::srand(936);
     for (Export map : {GB2312ToGBK, GBKToGB2321}) {
         for (int round = 0; round < 16; ++round) {

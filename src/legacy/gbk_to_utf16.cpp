@@ -41,8 +41,9 @@ void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
     const std::size_t pairs = static_cast<std::size_t>(length / 2);
     std::size_t k = 0;
     // A level's kernel for the long run of the text, where it has one.
-    if (active_kernels.gbk_to_utf16_long != nullptr && pairs >= 16) {
-        const Cursor at = active_kernels.gbk_to_utf16_long(in, in + 2 * pairs, out);
+    LongLoop* const long_loop = active_kernels.long_loop(Kernel::gbk_to_utf16_long);
+    if (long_loop != nullptr && pairs >= 16) {
+        const Cursor at = long_loop(in, in + 2 * pairs, out);
         k = static_cast<std::size_t>(at.p - in) / 2;
     }
     // Eight pairs per round; when all eight start with lead bytes (the usual

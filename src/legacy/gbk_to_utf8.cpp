@@ -143,8 +143,9 @@ int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
     [[maybe_unused]] unsigned char* const limit = room_end(out, static_cast<std::size_t>(length));
 
     // A level's kernel for the long run of the text, where it has one.
-    if (active_kernels.gbk_to_utf8_long != nullptr && end - p >= 64) {
-        const Cursor at = active_kernels.gbk_to_utf8_long(p, end, o);
+    LongLoop* const long_loop = active_kernels.long_loop(Kernel::gbk_to_utf8_long);
+    if (long_loop != nullptr && end - p >= 64) {
+        const Cursor at = long_loop(p, end, o);
         p = at.p;
         o = at.o;
     }

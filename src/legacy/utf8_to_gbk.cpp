@@ -91,7 +91,7 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
 template <bool kTerminated>
 void convert_long_text(unsigned char* out, const unsigned char* in,
                                         const unsigned char* end) {
-    const Cursor at = active_kernels.utf8_to_gbk_long(in, end, out);
+    const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(in, end, out);
     finish<kTerminated>(at.p, end, at.o);
 }
 
@@ -132,7 +132,7 @@ void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
         // All but the last bytes of the window, which may hold a sequence
         // that goes on past it: the kernel stops at a character fewer than
         // 64 bytes before the window's end.
-        const Cursor at = active_kernels.utf8_to_gbk_long(p, p + kWindow, o);
+        const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(p, p + kWindow, o);
         p = at.p;
         o = at.o;
     }

@@ -21,8 +21,10 @@ unsigned char* map_characters_until(const std::uint16_t* table, unsigned char* t
     unsigned char* p = text;
     unsigned char* const end = text + length;
     // A level's kernel for the long run of the text, where it has one.
-    if (codec::active_kernels.map_characters_long != nullptr && length > kBlockBytes) {
-        p = codec::active_kernels.map_characters_long(table, p, end);
+    codec::MapLoop* const long_loop =
+        codec::active_kernels.map_loop(codec::Kernel::map_characters_long);
+    if (long_loop != nullptr && length > kBlockBytes) {
+        p = long_loop(table, p, end);
     }
     // A block at a time while a character starting at its last byte has its
     // trail before end: the characters of the block are found at once and
