@@ -3,7 +3,8 @@
 // step, their units gathered from the decode table in one instruction
 // (avx512/table_gather.h); a pair whose first byte is below 0x80
 // gives that byte.
-#include "avx512/intrinsics.h"
+#include "avx512/begin.h"
+
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "avx512/table_gather.h"
@@ -39,3 +40,5 @@ VANTREL_TARGET_AVX512 Cursor gbk_to_utf16_long_avx512(const unsigned char* p,
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

@@ -4,9 +4,10 @@
 // on where ASCII and Chinese meet (avx512/pair_block.h). The block's
 // output is stored whole with a plain store: the bytes past it lie inside
 // what the rest of the text writes.
+#include "avx512/begin.h"
+
 #include <cstdint>
 
-#include "avx512/intrinsics.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "avx512/pair_block.h"
@@ -44,3 +45,5 @@ VANTREL_TARGET_AVX512_VBMI Cursor gbk_to_utf8_long_avx512(const unsigned char* p
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

@@ -7,9 +7,10 @@
 // place by two expands, and the block stored whole: its other bytes are
 // written back as they were. A character at the block's last byte starts
 // the next block.
+#include "avx512/begin.h"
+
 #include <cstdint>
 
-#include "avx512/intrinsics.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "avx512/table_gather.h"
@@ -76,3 +77,5 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

@@ -7,7 +7,8 @@
 // characters' first bytes gives the block's units.
 // A block with 80, FF or a bad trail byte (a zero unit in the table) goes,
 // with the 64 bytes from it, through the plain level's loop (compiled here).
-#include "avx512/intrinsics.h"
+#include "avx512/begin.h"
+
 #include "avx512/pair_block.h"
 #include "avx512/table_gather.h"
 #include "dispatch/isa_target.h"
@@ -72,3 +73,5 @@ standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, 
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

@@ -5,7 +5,8 @@
 // words: a byte 80 or FF, a bad trail byte and a pair below U+0800 all give
 // a length other than 3. Such a block, with the 64 bytes from its start,
 // goes through the plain level's loop (compiled here).
-#include "avx512/intrinsics.h"
+#include "avx512/begin.h"
+
 #include "avx512/pair_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -64,3 +65,5 @@ standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, u
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

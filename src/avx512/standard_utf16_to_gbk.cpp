@@ -6,7 +6,8 @@
 // unit gets two output slots, the second used only by a code, and two
 // expands put the ASCII bytes and the codes' bytes in their places. Any
 // other block goes, with the 64 units from it, through the plain level's loop (compiled here).
-#include "avx512/intrinsics.h"
+#include "avx512/begin.h"
+
 #include "avx512/three_byte_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -72,3 +73,5 @@ standard_utf16_to_gbk_avx512(const char16_t* in, const char16_t* end, unsigned c
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

@@ -7,7 +7,8 @@
 // have no kFast code. Any other block (two- and four-byte characters, bad
 // bytes, one-byte codes) goes, with the 64 bytes from it, through the
 // character loop of standard/utf8_to_gbk_loop.h with PEXT, compiled here.
-#include "avx512/intrinsics.h"
+#include "avx512/begin.h"
+
 #include "avx512/three_byte_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -72,3 +73,5 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "avx512/intrinsics.h"
+#include <immintrin.h>
 #include "generic/code_layout.h"
 #include "dispatch/isa_target.h"
 

@@ -18,9 +18,10 @@
 // A block that is not all ASCII and whole three-byte sequences of two-byte
 // characters (a one-byte code, the default character, a stray byte) goes
 // through the AVX2-level loop instead.
+#include "avx512/begin.h"
+
 #include <cstdint>
 
-#include "avx512/intrinsics.h"
 #include "generic/code_layout.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -106,3 +107,5 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
 }  // namespace codec
 }  // namespace vantrel
 #endif
+
+#include "avx512/end.h"

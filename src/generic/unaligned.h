@@ -11,6 +11,7 @@
 namespace vantrel {
 namespace codec {
 
+// The machine's byte order: the library's one test of it.
 constexpr bool kLittleEndian =
 #if defined(__BYTE_ORDER__) && defined(__ORDER_BIG_ENDIAN__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
     false;

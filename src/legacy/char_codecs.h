@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "generic/unaligned.h"
 #include "tables/codepage.h"
 
 namespace vantrel {
@@ -38,11 +39,7 @@ constexpr std::uint32_t unit_to_utf8_word(std::uint32_t unit) {
     const std::uint32_t b0 = 0xE0u | (unit >> 12);
     const std::uint32_t b1 = 0x80u | ((unit >> 6) & 0x3Fu);
     const std::uint32_t b2 = 0x80u | (unit & 0x3Fu);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    return b0 << 24 | b1 << 16 | b2 << 8;
-#else
-    return b0 | b1 << 8 | b2 << 16;
-#endif
+    return kLittleEndian ? (b0 | b1 << 8 | b2 << 16) : (b0 << 24 | b1 << 16 | b2 << 8);
 }
 
 // Inverse of unit_to_utf8; the marker bits are not examined.

@@ -91,28 +91,9 @@ public:
 private:
     // Appends the UTF-8 form of a code point.
     void put(char32_t cp) {
-        char utf8[4];
-        std::size_t n;
-        if (cp < 0x80) {
-            utf8[0] = static_cast<char>(cp);
-            n = 1;
-        } else if (cp < 0x800) {
-            utf8[0] = static_cast<char>(0xC0 | (cp >> 6));
-            utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
-            n = 2;
-        } else if (cp < 0x10000) {
-            utf8[0] = static_cast<char>(0xE0 | (cp >> 12));
-            utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
-            n = 3;
-        } else {
-            utf8[0] = static_cast<char>(0xF0 | (cp >> 18));
-            utf8[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            utf8[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            utf8[3] = static_cast<char>(0x80 | (cp & 0x3F));
-            n = 4;
-        }
-        out_.append(utf8, n);
+        unsigned char utf8[4];
+        const int n = codec::standard::write_utf8(utf8, cp);
+        out_.append(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(n));
     }
 
     static constexpr std::size_t kChars = 256;

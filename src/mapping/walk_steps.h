@@ -7,14 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "generic/unaligned.h"
+
 namespace vantrel {
 namespace script {
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr bool kLittleEndian = false;
-#else
-constexpr bool kLittleEndian = true;
-#endif
+using codec::kLittleEndian;
 
 // Eight bytes with the first one in the low bits.
 inline std::uint64_t load8(const unsigned char* p) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "modern/bad_input_text.h"
 #include "vantrel.hpp"
 
 namespace vantrel {
@@ -20,30 +21,14 @@ std::size_t encoding_error::offset() const noexcept { return offset_; }
 
 namespace {
 
-enum class input_kind { gbk, utf8, utf16 };
-
 // The message of an encoding_error, e.g. "invalid GBK sequence 81 20 at
 // byte 5" or "U+1F600 has no GBK form (at byte 7)".
 std::string describe(input_kind kind, coder_status status, const bad_input& e) {
     const char* const unit = kind == input_kind::utf16 ? "unit" : "byte";
-    char buf[96];
-    if (status == coder_status::unmappable) {
-        std::snprintf(buf, sizeof buf, "U+%04X has no GBK form (at %s %zu)",
-                      static_cast<unsigned>(e.code_point), unit, e.offset);
-        return buf;
-    }
-    if (kind == input_kind::utf16) {
-        std::snprintf(buf, sizeof buf, "malformed UTF-16: unpaired surrogate %04X at unit %zu",
-                      static_cast<unsigned>(e.code_point), e.offset);
-        return buf;
-    }
-    std::string text = kind == input_kind::gbk ? "invalid GBK sequence" : "malformed UTF-8";
-    for (unsigned k = 0; k < e.byte_count; ++k) {
-        std::snprintf(buf, sizeof buf, " %02X", static_cast<unsigned>(e.bytes[k]));
-        text += buf;
-    }
-    std::snprintf(buf, sizeof buf, " at byte %zu", e.offset);
-    return text + buf;
+    const bool unmappable = status == coder_status::unmappable;
+    char where[48];
+    std::snprintf(where, sizeof where, unmappable ? " (at %s %zu)" : " at %s %zu", unit, e.offset);
+    return bad_input_text(kind, unmappable, e.code_point, e.bytes, e.byte_count) + where;
 }
 
 // Runs one streaming object over the whole input into a new string of

@@ -8,6 +8,7 @@
 
 #include "mapping/script_map.h"
 #include "mapping/utf8_script_map.h"
+#include "modern/bad_input_text.h"
 #include "vantrel.hpp"
 
 namespace vantrel {
@@ -19,14 +20,9 @@ script::ScriptMapping to_internal(script_mapping mapping) {
 }
 
 std::string describe(const script::Utf8Fault& fault, std::size_t offset) {
-    std::string text = "malformed UTF-8";
-    char buf[32];
-    for (unsigned k = 0; k < fault.byte_count; ++k) {
-        std::snprintf(buf, sizeof buf, " %02X", static_cast<unsigned>(fault.bytes[k]));
-        text += buf;
-    }
-    std::snprintf(buf, sizeof buf, " at byte %zu", offset);
-    return text + buf;
+    char where[32];
+    std::snprintf(where, sizeof where, " at byte %zu", offset);
+    return bad_input_text(input_kind::utf8, false, 0, fault.bytes, fault.byte_count) + where;
 }
 
 }  // namespace

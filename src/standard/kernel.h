@@ -104,6 +104,17 @@ constexpr int write_utf8(unsigned char* out, char16_t u) {
     return 3;
 }
 
+// Writes the UTF-8 form of any code point (a valid one, U+10FFFF at most);
+// returns its length, 1 to 4.
+constexpr int write_utf8(unsigned char* out, char32_t cp) {
+    if (cp < 0x10000) return write_utf8(out, static_cast<char16_t>(cp));
+    out[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
 // One UTF-8 character read from `avail` bytes at p (avail >= 1).
 // length > 0: a valid character of that many bytes, value cp.
 // length < 0: malformed; -length bytes are its maximal subpart (the longest

@@ -79,7 +79,7 @@ constexpr standard::PairUnits kPairUnitsValue = make_pair_units();
 constexpr std::uint32_t utf8_pair_word(std::uint16_t u) {
     if (u == 0) return 0;
     unsigned char b[4] = {};
-    b[3] = static_cast<unsigned char>(standard::write_utf8(b, u));
+    b[3] = static_cast<unsigned char>(standard::write_utf8(b, static_cast<char16_t>(u)));
     const std::uint32_t b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
     return kLittleEndian ? (b0 | b1 << 8 | b2 << 16 | b3 << 24)
                          : (b0 << 24 | b1 << 16 | b2 << 8 | b3);
