@@ -133,17 +133,30 @@ bool icu_decode(const std::string& gbk, std::u16string& out) {
     return true;
 }
 
-// UTF-16 to GBK by ICU; false where ICU finds no mapping or a lone surrogate.
+// UTF-16 to GBK by ICU, a character at a time; false where ICU finds no
+// mapping or a lone surrogate. A character that ICU encodes as nothing
+// counts as having no mapping: ICU skips the default-ignorable characters
+// it cannot map (U+FEFF, U+200B...), where the library reports them (as the
+// oracle test of tests/modern_oracle_test.cpp counts them).
 bool icu_encode(const std::u16string& utf16, std::string& out) {
     UConverter* cnv = icu_cp936();
-    ucnv_resetFromUnicode(cnv);
-    std::vector<char> bytes(2 * utf16.size() + 2);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(cnv, bytes.data(), static_cast<int32_t>(bytes.size()),
-                                      reinterpret_cast<const UChar*>(utf16.data()),
-                                      static_cast<int32_t>(utf16.size()), &status);
-    if (U_FAILURE(status)) return false;
-    out.assign(bytes.data(), static_cast<std::size_t>(n));
+    out.clear();
+    for (std::size_t k = 0; k < utf16.size();) {
+        const std::size_t units =
+            utf16[k] >= 0xD800 && utf16[k] <= 0xDBFF && k + 1 < utf16.size() &&
+                    utf16[k + 1] >= 0xDC00 && utf16[k + 1] <= 0xDFFF
+                ? 2
+                : 1;
+        ucnv_resetFromUnicode(cnv);
+        char bytes[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n =
+            ucnv_fromUChars(cnv, bytes, sizeof bytes, reinterpret_cast<const UChar*>(&utf16[k]),
+                            static_cast<int32_t>(units), &status);
+        if (U_FAILURE(status) || n == 0) return false;
+        out.append(bytes, static_cast<std::size_t>(n));
+        k += units;
+    }
     return true;
 }
 
