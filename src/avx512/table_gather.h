@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Gathering entries of a table of 16-bit words by index, AVX-512 level: the
 // lookup of the GBK to UTF-16 and mapping block loops, sixteen at a time.
-// The loops to GBK keep their own (three_byte_block::entries, which reads
-// the word that ends with the entry): moved onto this one, UTF-8 to GBK
-// gave 0.93 to 1.0 in paired runs, inside this machine's noise but not
-// shown to cost nothing.
+// (The loops to GBK read theirs with three_byte_block::entries.)
 #ifndef VANTREL_AVX512_TABLE_GATHER_H
 #define VANTREL_AVX512_TABLE_GATHER_H
 

@@ -150,8 +150,8 @@ int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
         o = at.o;
     }
     while (end - p >= 32) {
-        // The output 1 KB ahead, for writing: on a text of several MB this
-        // was 10 to 20% faster (the input needs no such help here).
+        // The output 1 KB ahead, for writing (the input needs no such help
+        // here: bench/README.md).
         __builtin_prefetch(o + 1024, 1, 3);
         const unsigned mask = high_bits16(p);
         VANTREL_DEBUG_CHECK(o + 25 <= limit);

@@ -2,13 +2,12 @@
 // The library's UTF-8 to GBK text.
 //
 // The loop stays close to the plain one: a branch per character, on ASCII
-// and on each character's width from the table. Predicted branches keep the
-// output position independent of the table lookups, which measured faster
-// than computing it from them. Runs of ASCII go 16 bytes at a time and runs
-// of five sequences go without per-character checks (five two-byte
-// characters, the common case in Chinese text, in one branch and two
-// stores), except in the last 64 bytes, where those checks would cost short
-// texts more than they save.
+// and on each character's width from the table, so that the output
+// position depends on predicted branches and not on the table lookups.
+// Runs of ASCII go 16 bytes at a time and runs of five sequences go without
+// per-character checks (five two-byte characters, the common case in
+// Chinese text, in one branch and two stores), except in the last 64 bytes,
+// which go a character at a time.
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
 //
