@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The portable loops of UTF-8 to GBK text, shared by the variants in
-// utf8_to_gbk.cpp (plain) and utf8_to_gbk_avx2.cpp: the long texts' loop,
-// compiled in each variant with its own way of reading a sequence's unit.
+// The portable loops of UTF-8 to GBK text, shared by the levels' kernels
+// (src/plain, src/avx2 and src/avx512's utf8_to_gbk.cpp): the long texts'
+// loop, compiled in each with its own way of reading a sequence's unit.
 #ifndef VANTREL_LEGACY_UTF8_TO_GBK_LOOPS_H
 #define VANTREL_LEGACY_UTF8_TO_GBK_LOOPS_H
 
