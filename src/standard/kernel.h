@@ -36,7 +36,7 @@ struct kernel_result {
     std::size_t replaced;
 };
 
-// What every variant of a validating loop is: it converts from `in` to
+// What every level's kernel of a validating loop is: it converts from `in` to
 // `end` into `out` up to `out_end`, replacing bad input when `replace`.
 template <class In, class Out>
 using kernel_fn = kernel_result<In, Out>(const In* in, const In* end, Out* out, Out* out_end,
@@ -159,10 +159,11 @@ inline utf8_char read_utf8(const unsigned char* p, std::size_t avail) {
 inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 
 // ---------------------------------------------------------------------------
-// The loops (one file each)
+// The loops: the character loops in standard/*_loop.h, each level's kernel
+// in its folder, the entry points in standard/converters.cpp
 // ---------------------------------------------------------------------------
 
-// Where a variant's block loop stops (fewer than `blocks_need` input
+// Where a level's block loop stops (fewer than `blocks_need` input
 // elements or `room_need` output elements left, or a block it does not take
 // at `in`): the next 64 input elements through the character loop `loop`,
 // or all the rest when that is what is left. Returns true when the
