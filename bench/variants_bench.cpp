@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Times each instruction-set version of the converters' kernels (the
-// registry of dispatch/kernels.h) against the plain one, so that a variant is kept only where it is faster here: on the
-// benchmark's texts and on short texts of every length from 1 to 64 bytes.
+// registry of dispatch/kernels.h) against the plain one, so that a version
+// is kept only where it is faster here: on the benchmark's texts and on
+// short texts of every length from 1 to 64 bytes.
 // Links the library's static archive to switch the kernels table
 // (src/dispatch/kernels.h) between calls.
 //
@@ -29,12 +30,12 @@
 #include <string>
 #include <vector>
 
-#include "legacy/converters.h"
-#include "dispatch/kernels.h"
-#include "standard/kernel.h"
 #include "corpus.h"
-#include "tables/script_tables.h"
+#include "dispatch/kernels.h"
+#include "legacy/converters.h"
 #include "mapping/script_map.h"
+#include "standard/kernel.h"
+#include "tables/script_tables.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "Vantrel.h"
-#include "vantrel.hpp"
-#include "legacy/converters.h"
-#include "generic/debug_check.h"
 #include "dispatch/kernels.h"
+#include "generic/debug_check.h"
 #include "guard_page.h"
+#include "legacy/converters.h"
 #include "levels.h"
+#include "vantrel.hpp"
 
 namespace {
 

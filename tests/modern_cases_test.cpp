@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "vantrel.hpp"
 #include "levels.h"
+#include "vantrel.hpp"
 
 namespace {
 

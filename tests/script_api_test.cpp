@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "vantrel.hpp"
 #include "levels.h"
+#include "vantrel.hpp"
 
 namespace {
 

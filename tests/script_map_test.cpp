@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Vantrel.h"
-#include "tables/codepage.h"
-#include "mapping/script_map.h"
 #include "levels.h"
+#include "mapping/script_map.h"
+#include "tables/codepage.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // only where PEXT runs in hardware (dispatch/cpu_features.h).
 #include <cstdint>
 
-#include "generic/code_layout.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
+#include "generic/code_layout.h"
 #include "generic/unaligned.h"
 #include "legacy/utf8_to_gbk_loops.h"
 

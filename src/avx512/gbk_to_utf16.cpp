@@ -5,9 +5,9 @@
 // gives that byte.
 #include "avx512/begin.h"
 
+#include "avx512/table_gather.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
-#include "avx512/table_gather.h"
 #include "tables/codepage.h"
 
 #if VANTREL_X86_VARIANTS

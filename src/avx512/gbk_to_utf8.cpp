@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
+#include "avx512/pair_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
-#include "avx512/pair_block.h"
 #include "legacy/pair_words.h"
 
 #if VANTREL_X86_VARIANTS

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
+#include "avx512/table_gather.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
-#include "avx512/table_gather.h"
 #include "mapping/pair_starts.h"
 
 #if VANTREL_X86_VARIANTS

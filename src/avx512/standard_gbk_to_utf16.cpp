@@ -22,8 +22,9 @@ namespace {
 
 // The plain level's loop compiled for this level, for the blocks the block
 // loop does not take.
-VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> characters(const unsigned char* in, const unsigned char* end,
-    char16_t* out, char16_t* out_end, bool replace) {
+VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> characters(
+    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+    bool replace) {
     return standard::gbk_to_utf16_characters(in, end, out, out_end, replace);
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 // The plain level's loop compiled for this level, for the blocks the block
 // loop does not take.
-VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> characters(const unsigned char* in, const unsigned char* end,
-    unsigned char* out, unsigned char* out_end, bool replace) {
+VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> characters(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
     return standard::gbk_to_utf8_characters(in, end, out, out_end, replace);
 }
 

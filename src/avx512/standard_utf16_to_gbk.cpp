@@ -21,8 +21,9 @@ namespace {
 
 // The plain level's loop compiled for this level, for the blocks the block
 // loop does not take.
-VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> characters(const char16_t* in, const char16_t* end,
-    unsigned char* out, unsigned char* out_end, bool replace) {
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> characters(
+    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
     return standard::utf16_to_gbk_characters(in, end, out, out_end, replace);
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Standard UTF-8 to GBK, validating, AVX-512 level (with VBMI2): 64-byte blocks of ASCII and three-byte
-// characters with two-byte codes in one vector each, as the library's own
-// UTF-8 to GBK takes them (avx512/three_byte_block.h), with the form
+// Standard UTF-8 to GBK, validating, AVX-512 level (with VBMI2): 64-byte
+// blocks of ASCII and three-byte characters with two-byte codes in one
+// vector each, as the library's own UTF-8 to GBK takes them
+// (avx512/three_byte_block.h), with the form
 // of every sequence checked in the vector: first bytes 1110xxxx, the two
 // after 10xxxxxx, every other byte ASCII; overlong forms and surrogates
 // have no kFast code. Any other block (two- and four-byte characters, bad

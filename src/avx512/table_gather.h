@@ -5,11 +5,12 @@
 #ifndef VANTREL_AVX512_TABLE_GATHER_H
 #define VANTREL_AVX512_TABLE_GATHER_H
 
+#include <immintrin.h>
+
 #include <cstdint>
 
-#include <immintrin.h>
-#include "generic/code_layout.h"
 #include "dispatch/isa_target.h"
+#include "generic/code_layout.h"
 
 #if VANTREL_X86_VARIANTS
 namespace vantrel {

@@ -7,11 +7,12 @@
 #ifndef VANTREL_AVX512_THREE_BYTE_BLOCK_H
 #define VANTREL_AVX512_THREE_BYTE_BLOCK_H
 
+#include <immintrin.h>
+
 #include <cstdint>
 
-#include <immintrin.h>
-#include "generic/code_layout.h"
 #include "dispatch/isa_target.h"
+#include "generic/code_layout.h"
 #include "generic/sequence_starts.h"
 
 #if VANTREL_X86_VARIANTS

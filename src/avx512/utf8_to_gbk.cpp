@@ -22,10 +22,10 @@
 
 #include <cstdint>
 
-#include "generic/code_layout.h"
+#include "avx512/three_byte_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
-#include "avx512/three_byte_block.h"
+#include "generic/code_layout.h"
 #include "generic/unaligned.h"
 #include "legacy/utf8_to_gbk_loops.h"
 #include "tables/codepage.h"

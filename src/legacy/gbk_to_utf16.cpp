@@ -5,10 +5,10 @@
 // unit goes straight to the output.
 #include <cstddef>
 
-#include "generic/ascii_run.h"
-#include "legacy/converters.h"
 #include "dispatch/kernels.h"
+#include "generic/ascii_run.h"
 #include "generic/unaligned.h"
+#include "legacy/converters.h"
 #include "tables/codepage.h"
 
 namespace vantrel {

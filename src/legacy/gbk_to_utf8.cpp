@@ -21,15 +21,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "generic/ascii_run.h"
-#include "legacy/char_codecs.h"
-#include "generic/code_layout.h"
-#include "legacy/converters.h"
-#include "generic/debug_check.h"
 #include "dispatch/kernels.h"
+#include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/debug_check.h"
+#include "generic/unaligned.h"
+#include "legacy/char_codecs.h"
+#include "legacy/converters.h"
 #include "legacy/pair_words.h"
 #include "legacy/small_copy.h"
-#include "generic/unaligned.h"
 
 namespace vantrel {
 namespace codec {

@@ -16,12 +16,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "legacy/char_codecs.h"
-#include "generic/code_layout.h"
-#include "legacy/converters.h"
-#include "generic/debug_check.h"
 #include "dispatch/kernels.h"
+#include "generic/code_layout.h"
+#include "generic/debug_check.h"
 #include "generic/unaligned.h"
+#include "legacy/char_codecs.h"
+#include "legacy/converters.h"
 #include "legacy/utf8_to_gbk_loops.h"
 
 namespace vantrel {

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
+#include "dispatch/kernels.h"
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/debug_check.h"
-#include "dispatch/kernels.h"
 #include "generic/unaligned.h"
 #include "tables/codepage.h"
 

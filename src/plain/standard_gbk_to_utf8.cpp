@@ -7,8 +7,9 @@
 namespace vantrel {
 namespace codec {
 
-standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain(const unsigned char* in, const unsigned char* end,
-    unsigned char* out, unsigned char* out_end, bool replace) {
+standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
     return standard::gbk_to_utf8_characters(in, end, out, out_end, replace);
 }
 

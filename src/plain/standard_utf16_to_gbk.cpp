@@ -7,8 +7,9 @@
 namespace vantrel {
 namespace codec {
 
-standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_plain(const char16_t* in, const char16_t* end,
-    unsigned char* out, unsigned char* out_end, bool replace) {
+standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_plain(
+    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
     return standard::utf16_to_gbk_characters(in, end, out, out_end, replace);
 }
 

@@ -18,14 +18,15 @@
 #define VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
 
 #include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
 #include "standard/gbk_pairs.h"
 #include "standard/kernel.h"
-#include "generic/unaligned.h"
-#include "generic/code_layout.h"
 
 namespace vantrel {
 namespace codec {
 namespace standard {
+
 // The index of D6 D0 (U+4E2D), a character.
 constexpr std::size_t kSomePair = 0xD6D0 - 0x8000;
 
@@ -47,7 +48,8 @@ inline void widen16(char16_t* out, const unsigned char* in) {
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16_characters(
-    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end, bool replace) {
+    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+    bool replace) {
     std::size_t replaced = 0;
     for (;;) {
         while (end - in >= 16 && out_end - out >= 16) {

@@ -18,14 +18,15 @@
 #define VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
 
 #include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
 #include "standard/gbk_pairs.h"
 #include "standard/kernel.h"
-#include "generic/unaligned.h"
-#include "generic/code_layout.h"
 
 namespace vantrel {
 namespace codec {
 namespace standard {
+
 // The index of D6 D0 (U+4E2D), a pair whose UTF-8 form takes three bytes.
 constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 
@@ -33,7 +34,8 @@ constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_utf8_characters(
-    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end, bool replace) {
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
     std::size_t replaced = 0;
     for (;;) {
         // Blocks of 16 bytes.

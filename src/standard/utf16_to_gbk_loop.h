@@ -16,14 +16,15 @@
 
 #include <algorithm>
 #include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
 #include "standard/fast_codes.h"
 #include "standard/kernel.h"
-#include "generic/unaligned.h"
-#include "generic/code_layout.h"
 
 namespace vantrel {
 namespace codec {
 namespace standard {
+
 // True when the 8 units at in are all below 0x80.
 inline bool ascii8(const char16_t* in) {
     std::uint64_t a;
@@ -47,7 +48,8 @@ inline void narrow8(unsigned char* out, const char16_t* in) {
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
 VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk_characters(
-    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end, bool replace) {
+    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
     std::size_t replaced = 0;
     for (;;) {
         while (end - in >= 8 && out_end - out >= 16) {

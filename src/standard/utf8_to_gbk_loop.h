@@ -30,9 +30,9 @@
 
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
+#include "generic/unaligned.h"
 #include "standard/fast_codes.h"
 #include "standard/kernel.h"
-#include "generic/unaligned.h"
 
 namespace vantrel {
 namespace codec {
@@ -98,9 +98,8 @@ struct PlainUnits {
 // that level's target.
 template <class Units>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to_gbk_characters(
-    const unsigned char* in, const unsigned char* end,
-                                            unsigned char* out, unsigned char* out_end,
-                                            bool replace, Units units) {
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace, Units units) {
     std::size_t replaced = 0;
     for (;;) {
         // The fast paths write no more bytes than they read, so below this
