@@ -60,7 +60,7 @@ int gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
 // The mapping works in place: on a copy of the piece, for both sides alike.
 int s2t(unsigned char* out, const unsigned char* in, int length) {
     std::memcpy(out, in, static_cast<std::size_t>(length));
-    vantrel::script::map_characters(vantrel::platform::ScriptMapping::to_traditional, out,
+    vantrel::mapping::map_characters(vantrel::tables::ScriptMapping::to_traditional, out,
                                     static_cast<std::size_t>(length));
     return 0;
 }

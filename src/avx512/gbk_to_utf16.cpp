@@ -27,7 +27,7 @@ VANTREL_TARGET_AVX512 Cursor gbk_to_utf16_long_avx512(const unsigned char* p,
         const __m512i index = _mm512_or_si512(_mm512_slli_epi32(_mm512_and_si512(first, low7), 8),
                                               _mm512_srli_epi32(pair, 8));
         const __m512i units =
-            table_gather::entries16(platform::cp936_internal::kDecode, index, 0xFFFF);
+            table_gather::entries16(tables::cp936_internal::kDecode, index, 0xFFFF);
         const __mmask16 ascii = _mm512_cmplt_epu32_mask(first, _mm512_set1_epi32(0x80));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
                             _mm512_cvtepi32_epi16(_mm512_mask_mov_epi32(units, ascii, first)));

@@ -35,7 +35,7 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
             p += 64;
             continue;
         }
-        std::uint64_t starts = script::pair_starts(leads);
+        std::uint64_t starts = mapping::pair_starts(leads);
         const unsigned step = 64 - static_cast<unsigned>(starts >> 63);
         starts &= ~(1ull << 63);
         const unsigned count = static_cast<unsigned>(__builtin_popcountll(starts));

@@ -80,7 +80,7 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
         bool whole = ((firsts << 1 | firsts << 2) & ~high & inside) == 0;
         __m512i codes = _mm512_setzero_si512();
         if (whole) {
-            codes = three_byte_block::entries(platform::cp936_internal::kEncode,
+            codes = three_byte_block::entries(tables::cp936_internal::kEncode,
                                               three_byte_block::units(text, firsts), count);
             whole = _mm512_mask_cmplt_epu16_mask(_bzhi_u32(~0u, count), codes,
                                                  _mm512_set1_epi16(0x100)) == 0;

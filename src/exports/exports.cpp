@@ -38,7 +38,7 @@ void GBKToUnicode(char* output, char* input, int length) {
 }
 
 void Gb2312ToUnicode(unsigned short* output, char* input) {
-    *output = platform::cp936_decode(bytes(input)[0], bytes(input)[1]);
+    *output = tables::cp936_decode(bytes(input)[0], bytes(input)[1]);
 }
 
 int UnicodeToGB2312(char* output, unsigned short unit) {
@@ -55,6 +55,6 @@ int UTF_8ToUnicode(unsigned short* output, char* input) {
     return 0;
 }
 
-int GB2312ToGBK(char* text) { return script::to_traditional(text); }
+int GB2312ToGBK(char* text) { return mapping::to_traditional(text); }
 
-int GBKToGB2321(char* text) { return script::to_simplified(text); }
+int GBKToGB2321(char* text) { return mapping::to_simplified(text); }

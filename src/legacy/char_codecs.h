@@ -15,7 +15,7 @@ namespace codec {
 // Writes the code page 936 bytes of `unit` and returns how many (1 or 2).
 // For a one-byte result out[1] is left as it was.
 inline int unit_to_gbk(unsigned char* out, std::uint16_t unit) {
-    const std::uint16_t code = platform::cp936_encode(unit);
+    const std::uint16_t code = tables::cp936_encode(unit);
     if (code < 0x100) {
         out[0] = static_cast<unsigned char>(code);
         return 1;

@@ -15,7 +15,7 @@ namespace vantrel {
 namespace codec {
 namespace {
 
-using platform::cp936_internal::kDecode;
+using tables::cp936_internal::kDecode;
 
 // The unit of a pair whose first byte may be below 0x80. The lookup always
 // stays inside the table; its result is used only for a lead byte.

@@ -74,7 +74,7 @@ inline void finish(const unsigned char* p, const unsigned char* end, unsigned ch
         // p[1] is inside the count, or the terminator, or the documented
         // over-read.
         const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
-        const std::uint16_t code = platform::cp936_encode(utf8_to_unit(p[0], p[1], third));
+        const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
         if (code > 0xFF) {
             store_be16(o, code);
             o += 2;

@@ -29,7 +29,7 @@ inline unsigned char* put_code(unsigned char* o, std::uint16_t code) {
 // Writes the code page bytes of `unit`, one or two, and returns the output
 // position after them.
 inline unsigned char* put_unit(unsigned char* o, std::uint16_t unit) {
-    return put_code(o, platform::cp936_encode(unit));
+    return put_code(o, tables::cp936_encode(unit));
 }
 
 // Writes the first four of `code`, all two-byte codes, as one 8-byte store.
@@ -64,7 +64,7 @@ VANTREL_ALWAYS_INLINE inline Cursor convert_long_with(const unsigned char* p, co
             // are two-byte characters (their codes have the top bit set, a
             // one-byte code never has), the ten bytes go in two stores.
             std::uint16_t code[5];
-            for (unsigned k = 0; k < 5; ++k) code[k] = platform::cp936_encode(unit_at(p + 3 * k));
+            for (unsigned k = 0; k < 5; ++k) code[k] = tables::cp936_encode(unit_at(p + 3 * k));
             if ((code[0] & code[1] & code[2] & code[3] & code[4]) & 0x8000u) {
                 o = put_four_pairs(o, code);
                 o[0] = static_cast<unsigned char>(code[4] >> 8);

@@ -15,7 +15,7 @@
 #include "mapping/walk_steps.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 
 constexpr std::size_t kBlockBytes = 64;
 
@@ -63,7 +63,7 @@ inline std::uint64_t pair_starts(std::uint64_t leads) {
     return (even_runs & kEven) | (leads & ~even_runs & ~kEven);
 }
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel
 
 #endif  // VANTREL_MAPPING_PAIR_STARTS_H

@@ -11,7 +11,7 @@
 #include "mapping/walk_steps.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 namespace {
 
 // The record of the longest phrase of `group` (the dictionary's phrases that
@@ -51,13 +51,13 @@ inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
 // does, and the character is left to the caller. The caller's next step does
 // not wait for the lookup: a branch, not a data dependency, tells a phrase.
 // The dictionary's bigram filter is asked first.
-inline std::size_t replace_filtered_phrase_at(const platform::PhraseDictionary& dictionary,
+inline std::size_t replace_filtered_phrase_at(const tables::PhraseDictionary& dictionary,
                                      unsigned char* c, const unsigned char* end) {
     const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
     const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
-    if (!platform::may_have_phrases(dictionary, first, second)) return 0;
-    if (!platform::has_phrases(dictionary, first, second)) return 0;
-    return replace_longest(platform::find_phrases(dictionary, first, second), c, end);
+    if (!tables::may_have_phrases(dictionary, first, second)) return 0;
+    if (!tables::has_phrases(dictionary, first, second)) return 0;
+    return replace_longest(tables::find_phrases(dictionary, first, second), c, end);
 }
 
 // For a dictionary with a filter, where most characters start no phrase:
@@ -66,7 +66,7 @@ inline std::size_t replace_filtered_phrase_at(const platform::PhraseDictionary& 
 // where it stops, a character. The characters of a block are found at once
 // (no branch at each switch between ASCII and Han), and a phrase that runs
 // past the block moves the next block to where it ends.
-unsigned char* map_filtered_blocks(const platform::PhraseDictionary& dictionary,
+unsigned char* map_filtered_blocks(const tables::PhraseDictionary& dictionary,
                                    const std::uint16_t* table, unsigned char* p,
                                    const unsigned char* limit, const unsigned char* end) {
     while (limit - p > static_cast<std::ptrdiff_t>(kBlockBytes) &&
@@ -110,10 +110,10 @@ __attribute__((aligned(64)))
 #endif
 std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t length,
                         bool more) noexcept {
-    const std::uint16_t* const table = platform::character_table(mapping);
+    const std::uint16_t* const table = tables::character_table(mapping);
     // A copy in locals: the byte stores below could alias the tables'
     // pointers in memory, and the compiler would load them again each time.
-    const platform::PhraseDictionary dictionary = platform::phrase_dictionary(mapping);
+    const tables::PhraseDictionary dictionary = tables::phrase_dictionary(mapping);
     unsigned char* p = text;
     unsigned char* const end = text + length;
     // The replacement at p depends on text[p, p + longest phrase) and on
@@ -132,9 +132,9 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
             if (p < bigrams_end) {
                 const std::uint32_t first = (lead - 0x81u) * 256u + p[1];
                 const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
-                if (platform::has_phrases(dictionary, first, second)) {
+                if (tables::has_phrases(dictionary, first, second)) {
                     const std::size_t replaced = replace_longest(
-                        platform::find_phrases(dictionary, first, second), p, end);
+                        tables::find_phrases(dictionary, first, second), p, end);
                     if (replaced != 0) {
                         p += replaced;
                         continue;
@@ -158,11 +158,11 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
 PhraseMatch longest_phrase(ScriptMapping mapping, const unsigned char* p,
                            const unsigned char* end) noexcept {
     if (end - p < 4) return {0, nullptr, nullptr};
-    const platform::PhraseDictionary& dictionary = platform::phrase_dictionary(mapping);
+    const tables::PhraseDictionary& dictionary = tables::phrase_dictionary(mapping);
     const std::uint32_t first = (p[0] - 0x81u) * 256u + p[1];
     const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
     const unsigned char* const record =
-        longest_record(platform::find_phrases(dictionary, first, second), p, end);
+        longest_record(tables::find_phrases(dictionary, first, second), p, end);
     if (record == nullptr) return {0, nullptr, nullptr};
     const std::size_t bytes = 2u * *record;
     return {bytes, record + 1 + (bytes - 4), record};
@@ -170,7 +170,7 @@ PhraseMatch longest_phrase(ScriptMapping mapping, const unsigned char* p,
 
 char32_t wide_phrase_character(ScriptMapping mapping, const unsigned char* record,
                                std::size_t index) noexcept {
-    const platform::PhraseDictionary& dictionary = platform::phrase_dictionary(mapping);
+    const tables::PhraseDictionary& dictionary = tables::phrase_dictionary(mapping);
     const auto offset = static_cast<std::size_t>(record - dictionary.entries);
     for (const std::uint32_t* w = dictionary.wide_phrases; w[0] != 0; w += 3) {
         if (w[0] == offset && w[1] == index) return w[2];
@@ -179,7 +179,7 @@ char32_t wide_phrase_character(ScriptMapping mapping, const unsigned char* recor
 }
 
 char32_t wide_character(ScriptMapping mapping, unsigned pair) noexcept {
-    const platform::WideCharacters& wide = platform::wide_characters(mapping);
+    const tables::WideCharacters& wide = tables::wide_characters(mapping);
     std::size_t lo = 0, hi = wide.count;
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
@@ -196,5 +196,5 @@ char32_t wide_character(ScriptMapping mapping, unsigned pair) noexcept {
     return 0;
 }
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel

@@ -11,7 +11,7 @@
 #include "mapping/walk_steps.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 namespace {
 
 // Maps text[0, length) and returns where it stopped: at the end, or at a
@@ -61,7 +61,7 @@ unsigned char* map_characters_until(const std::uint16_t* table, unsigned char* t
 }  // namespace
 
 void map_characters(ScriptMapping mapping, unsigned char* text, std::size_t length) noexcept {
-    map_characters_until(platform::character_table(mapping), text, length);
+    map_characters_until(tables::character_table(mapping), text, length);
 }
 
 namespace {
@@ -73,7 +73,7 @@ namespace {
 // character cut by a window's end starts the next window.
 int map_terminated(ScriptMapping mapping, char* text) noexcept {
     constexpr std::size_t kWindow = 4096;
-    const std::uint16_t* const table = platform::character_table(mapping);
+    const std::uint16_t* const table = tables::character_table(mapping);
     auto* p = reinterpret_cast<unsigned char*>(text);
     for (;;) {
         const void* zero = std::memchr(p, 0, kWindow);
@@ -96,5 +96,5 @@ int to_simplified(char* text) noexcept {
     return map_terminated(ScriptMapping::to_simplified, text);
 }
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel

@@ -9,9 +9,9 @@
 #include "tables/script_tables.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 
-using platform::ScriptMapping;
+using tables::ScriptMapping;
 
 // The exports: map the terminated text in place, character by character.
 // Every character keeps its width, so nothing can fail: both return 0.
@@ -70,10 +70,10 @@ char32_t wide_phrase_character(ScriptMapping mapping, const unsigned char* recor
 
 // The longest phrase of a direction, in bytes.
 inline std::size_t max_phrase_bytes(ScriptMapping mapping) {
-    return platform::phrase_dictionary(mapping).max_phrase_bytes;
+    return tables::phrase_dictionary(mapping).max_phrase_bytes;
 }
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel
 
 #endif  // VANTREL_MAPPING_SCRIPT_MAP_H

@@ -11,7 +11,7 @@
 #include "tables/codepage.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 namespace {
 
 namespace standard = codec::standard;
@@ -21,11 +21,11 @@ namespace standard = codec::standard;
 // lead << 8 | trail; 0 for every other character.
 inline unsigned double_byte_form(char32_t cp) {
     if (cp < 0x80 || cp >= 0x10000) return 0;
-    const std::uint16_t pair = platform::cp936_encode(static_cast<std::uint16_t>(cp));
+    const std::uint16_t pair = tables::cp936_encode(static_cast<std::uint16_t>(cp));
     if (pair < 0x100) return 0;
     const auto lead = static_cast<unsigned char>(pair >> 8);
     const auto trail = static_cast<unsigned char>(pair);
-    return platform::cp936_decode_lead(lead, trail) == cp ? pair : 0;
+    return tables::cp936_decode_lead(lead, trail) == cp ? pair : 0;
 }
 
 // A run of consecutive double-byte characters in code page 936 form, with
@@ -58,7 +58,7 @@ public:
         const std::size_t window = by_phrase_ ? max_phrase_bytes(mapping_) : 2;
         const unsigned char* const limit =
             !more ? end : n >= window ? end - (window - 1) : bytes_;
-        const std::uint16_t* const table = platform::character_table(mapping_);
+        const std::uint16_t* const table = tables::character_table(mapping_);
         const unsigned char* p = bytes_;
         while (p < limit) {
             if (by_phrase_) {
@@ -167,5 +167,5 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
     return result;
 }
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel

@@ -13,7 +13,7 @@
 #include "mapping/script_map.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 
 // The first malformed sequence, when the walk stops at it.
 struct Utf8Fault {
@@ -41,7 +41,7 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
                        std::size_t length, std::string& out, bool more, bool replace,
                        Utf8Fault* fault_info);
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel
 
 #endif  // VANTREL_MAPPING_UTF8_SCRIPT_MAP_H

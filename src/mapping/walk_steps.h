@@ -10,7 +10,7 @@
 #include "generic/unaligned.h"
 
 namespace vantrel {
-namespace script {
+namespace mapping {
 
 using codec::kLittleEndian;
 
@@ -39,7 +39,7 @@ inline unsigned char* skip_ascii(unsigned char* p, unsigned char* end) {
     return p;
 }
 
-}  // namespace script
+}  // namespace mapping
 }  // namespace vantrel
 
 #endif  // VANTREL_MAPPING_WALK_STEPS_H

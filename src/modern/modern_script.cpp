@@ -14,12 +14,12 @@
 namespace vantrel {
 namespace {
 
-script::ScriptMapping to_internal(script_mapping mapping) {
-    return mapping == script_mapping::s2t ? script::ScriptMapping::to_traditional
-                                          : script::ScriptMapping::to_simplified;
+mapping::ScriptMapping to_internal(script_mapping mapping) {
+    return mapping == script_mapping::s2t ? mapping::ScriptMapping::to_traditional
+                                          : mapping::ScriptMapping::to_simplified;
 }
 
-std::string describe(const script::Utf8Fault& fault, std::size_t offset) {
+std::string describe(const mapping::Utf8Fault& fault, std::size_t offset) {
     char where[32];
     std::snprintf(where, sizeof where, " at byte %zu", offset);
     return bad_input_text(input_kind::utf8, false, 0, fault.bytes, fault.byte_count) + where;
@@ -31,9 +31,9 @@ std::size_t map_gbk_in_place(script_mapping mapping, char* text, std::size_t len
                              map_unit unit, bool more) noexcept {
     auto* bytes = reinterpret_cast<unsigned char*>(text);
     if (unit == map_unit::phrase) {
-        return script::map_phrases(to_internal(mapping), bytes, length, more);
+        return mapping::map_phrases(to_internal(mapping), bytes, length, more);
     }
-    script::map_characters(to_internal(mapping), bytes, length);
+    mapping::map_characters(to_internal(mapping), bytes, length);
     if (!more) return length;
     // A lead byte at the end waits for its trail: find where the walk's last
     // character starts, going back over the bytes that can only be trails.
@@ -63,8 +63,8 @@ std::size_t map_utf8_chunk(script_mapping mapping, map_unit unit, on_error mode,
                            bool more, failure& f) {
     f.offset = 0;
     f.message[0] = '\0';
-    script::Utf8Fault fault{};
-    const script::Utf8MapResult r = script::map_utf8(
+    mapping::Utf8Fault fault{};
+    const mapping::Utf8MapResult r = mapping::map_utf8(
         to_internal(mapping), unit == map_unit::phrase,
         reinterpret_cast<const unsigned char*>(input.data()), input.size(), output, more,
         mode == on_error::replace, &fault);

@@ -57,16 +57,16 @@ inline bool is_gbk_single_high(unsigned char b) { return b == 0x80 || b == 0xFF;
 inline char16_t gbk_single_high(unsigned char b) { return b == 0x80 ? u'\u20AC' : u'\uF8F5'; }
 
 inline char16_t gbk_pair(unsigned char lead, unsigned char trail) {
-    return static_cast<char16_t>(platform::cp936_decode_lead(lead, trail));
+    return static_cast<char16_t>(tables::cp936_decode_lead(lead, trail));
 }
 
 // The GBK form of a code point: 1 or 2 bytes at out, or 0 when it has none.
 // (The code page holds no character above U+FFFF.)
 inline int gbk_encode(char32_t cp, unsigned char* out) {
     if (cp >= 0x10000) return 0;
-    const std::uint16_t v = platform::cp936_encode(static_cast<std::uint16_t>(cp));
+    const std::uint16_t v = tables::cp936_encode(static_cast<std::uint16_t>(cp));
     if (v < 0x100) {
-        if (v == platform::kDefaultChar && cp != platform::kDefaultChar) return 0;
+        if (v == tables::kDefaultChar && cp != tables::kDefaultChar) return 0;
         out[0] = static_cast<unsigned char>(v);
         return 1;
     }

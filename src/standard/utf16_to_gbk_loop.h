@@ -68,14 +68,14 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
             // A run of characters with two-byte codes (surrogates and
             // characters with no GBK form have none).
             const char16_t* const limit = in + std::min(end - in - 8, (out_end - out - 16) / 2);
-            std::uint16_t code = platform::cp936_encode(u);
+            std::uint16_t code = tables::cp936_encode(u);
             if (code <= 0xFF) break;
             for (;;) {
                 store_be16(out, code);
                 ++in;
                 out += 2;
                 if (in > limit || (u = *in) < 0x80) break;
-                code = platform::cp936_encode(u);
+                code = tables::cp936_encode(u);
                 if (code <= 0xFF) break;
             }
         }
@@ -103,7 +103,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
         if (n == 0) {
             if (!replace) return {in, out, kernel_stop::bad, replaced};
             if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-            *out++ = platform::kDefaultChar;
+            *out++ = tables::kDefaultChar;
             ++replaced;
         } else {
             if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};

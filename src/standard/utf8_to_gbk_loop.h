@@ -161,7 +161,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                 }
             } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
                 // One two-byte character (C0 and C1 would be overlong).
-                const std::uint16_t code = platform::cp936_encode(
+                const std::uint16_t code = tables::cp936_encode(
                     static_cast<std::uint16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu)));
                 if (code & 0x8000u) {
                     store_be16(out, code);
@@ -189,7 +189,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
         if (n == 0) {
             if (!replace) return {in, out, kernel_stop::bad, replaced};
             if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-            *out++ = platform::kDefaultChar;
+            *out++ = tables::kDefaultChar;
             ++replaced;
         } else {
             if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};

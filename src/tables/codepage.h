@@ -10,7 +10,7 @@
 #include "generic/visibility.h"
 
 namespace vantrel {
-namespace platform {
+namespace tables {
 namespace cp936_internal {
 // Decode table, 128 x 256 units (64 KB): index (lead - 0x80) * 256 + trail.
 extern const std::uint16_t kDecode[128 * 256] VANTREL_HIDDEN;
@@ -41,7 +41,7 @@ inline std::uint16_t cp936_encode(std::uint16_t unit) {
     return cp936_internal::kEncode[unit];
 }
 
-}  // namespace platform
+}  // namespace tables
 }  // namespace vantrel
 
 #endif  // VANTREL_TABLES_CODEPAGE_H

@@ -10,7 +10,7 @@
 #include "standard/kernel.h"
 
 namespace vantrel {
-namespace platform {
+namespace tables {
 namespace cp936_internal {
 
 alignas(64) const std::uint16_t kDecode[128 * 256] = {
@@ -22,7 +22,7 @@ alignas(64) const std::uint16_t kEncode[65536] = {
 };
 
 }  // namespace cp936_internal
-}  // namespace platform
+}  // namespace tables
 
 namespace codec {
 namespace {

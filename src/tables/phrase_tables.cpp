@@ -7,7 +7,7 @@
 #include "tables/script_tables.h"
 
 namespace vantrel {
-namespace platform {
+namespace tables {
 namespace {
 namespace to_traditional {
 #include "tables/generated/phrase_to_traditional.inc"
@@ -27,5 +27,5 @@ const PhraseDictionary kPhrasesToSimplified = {
     to_simplified::kEntries, to_simplified::kWidePhrases, to_simplified::kMaxPhraseBytes,
     to_simplified::kBigramFilter, to_simplified::kFilterBits};
 
-}  // namespace platform
+}  // namespace tables
 }  // namespace vantrel

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 namespace vantrel {
-namespace platform {
+namespace tables {
 namespace script_internal {
 
 alignas(64) const std::uint16_t kToTraditional[126 * 256] = {
@@ -34,5 +34,5 @@ const WideCharacters kWideToTraditional = {
 const WideCharacters kWideToSimplified = {
     kWideUnitsToSimplified, sizeof kWideUnitsToSimplified / (3 * sizeof(std::uint16_t))};
 
-}  // namespace platform
+}  // namespace tables
 }  // namespace vantrel

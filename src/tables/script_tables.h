@@ -12,7 +12,7 @@
 #include "generic/visibility.h"
 
 namespace vantrel {
-namespace platform {
+namespace tables {
 
 namespace script_internal {
 // One table per direction: 126 x 256 units (63 KB each), index
@@ -155,7 +155,7 @@ inline const unsigned char* find_phrases(const PhraseDictionary& d, std::uint32_
     return d.entries + d.groups[4 * bucket + lane];
 }
 
-}  // namespace platform
+}  // namespace tables
 }  // namespace vantrel
 
 #endif  // VANTREL_TABLES_SCRIPT_TABLES_H
