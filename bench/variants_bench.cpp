@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// Times each instruction-set variant of the converters' kernels against the
-// plain one, so that a variant is kept only where it is faster here: on the
-// benchmark's texts and on short texts of every length from 1 to 64 bytes.
+// Times each instruction-set version of the converters' kernels (the
+// registry of dispatch/kernels.h) against the plain one, so that a version
+// is kept only where it is faster here: on the benchmark's texts and on
+// short texts of every length from 1 to 64 bytes.
 // Links the library's static archive to switch the kernels table
-// (src/codec/kernels.h) between calls.
+// (src/dispatch/kernels.h) between calls.
 //
 // The comparison is paired, so that the load of a shared machine falls on
 // both sides alike: batches of calls of the plain variant and of the other
@@ -29,17 +30,17 @@
 #include <string>
 #include <vector>
 
-#include "codec/converters.h"
-#include "codec/kernels.h"
-#include "codec/standard_kernel.h"
 #include "corpus.h"
-#include "platform/script_tables.h"
-#include "script/script_map.h"
+#include "dispatch/kernels.h"
+#include "legacy/converters.h"
+#include "mapping/script_map.h"
+#include "standard/kernel.h"
+#include "tables/script_tables.h"
 
 namespace {
 
 using vantrel::codec::Isa;
-using vantrel::codec::Kernels;
+using vantrel::codec::Kernel;
 
 using Convert = int (*)(unsigned char*, const unsigned char*, int);
 
@@ -59,7 +60,7 @@ int gbk_to_utf16(unsigned char* out, const unsigned char* in, int length) {
 // The mapping works in place: on a copy of the piece, for both sides alike.
 int s2t(unsigned char* out, const unsigned char* in, int length) {
     std::memcpy(out, in, static_cast<std::size_t>(length));
-    vantrel::script::map_characters(vantrel::platform::ScriptMapping::to_traditional, out,
+    vantrel::mapping::map_characters(vantrel::tables::ScriptMapping::to_traditional, out,
                                     static_cast<std::size_t>(length));
     return 0;
 }
@@ -201,58 +202,37 @@ int main(int argc, char** argv) {
     }
     try {
         const double tick_ns = ticks_per_ns();
+        // The driver of each kernel the benchmark times; its versions come
+        // from the registry (dispatch/kernels.h).
         struct Case {
             const char* name;
+            Kernel kernel;
             const char* suffix;
             Convert convert;
             bool (*is_start)(const std::string&, std::size_t);
-            bool (*differs)(const Kernels&, const Kernels&);
             int min_length;  // the shortest text the kernel runs on
         };
         const Case cases[] = {
-            {"utf8_to_gbk", ".utf8", utf8_to_gbk, utf8_start,
-             [](const Kernels& a, const Kernels& b) { return a.utf8_to_gbk_long != b.utf8_to_gbk_long; },
-             64},
-            {"gbk_to_utf8", ".gbk", gbk_to_utf8, gbk_start,
-             [](const Kernels& a, const Kernels& b) { return a.gbk_to_utf8_long != b.gbk_to_utf8_long; },
-             64},
-            {"gbk_to_utf16", ".gbk", gbk_to_utf16, gbk_start,
-             [](const Kernels& a, const Kernels& b) {
-                 return a.gbk_to_utf16_long != b.gbk_to_utf16_long;
-             },
-             32},
-            {"s2t", ".gbk", s2t, gbk_start,
-             [](const Kernels& a, const Kernels& b) {
-                 return a.map_characters_long != b.map_characters_long;
-             },
-             65},
-            {"standard_gbk_to_utf8", ".std.gbk", standard_gbk_to_utf8, gbk_start,
-             [](const Kernels& a, const Kernels& b) {
-                 return a.standard_gbk_to_utf8 != b.standard_gbk_to_utf8;
-             },
-             65},
-            {"standard_gbk_to_utf16", ".std.gbk", standard_gbk_to_utf16, gbk_start,
-             [](const Kernels& a, const Kernels& b) {
-                 return a.standard_gbk_to_utf16 != b.standard_gbk_to_utf16;
-             },
-             65},
-            // Its variants may differ at any length: every length counts.
-            {"standard_utf8_to_gbk", ".std.utf8", standard_utf8_to_gbk, utf8_start,
-             [](const Kernels& a, const Kernels& b) {
-                 return a.standard_utf8_to_gbk != b.standard_utf8_to_gbk;
-             },
-             1},
+            {"utf8_to_gbk", Kernel::utf8_to_gbk_long, ".utf8", utf8_to_gbk, utf8_start, 64},
+            {"gbk_to_utf8", Kernel::gbk_to_utf8_long, ".gbk", gbk_to_utf8, gbk_start, 64},
+            {"gbk_to_utf16", Kernel::gbk_to_utf16_long, ".gbk", gbk_to_utf16, gbk_start, 32},
+            {"s2t", Kernel::map_characters_long, ".gbk", s2t, gbk_start, 65},
+            {"standard_gbk_to_utf8", Kernel::standard_gbk_to_utf8, ".std.gbk",
+             standard_gbk_to_utf8, gbk_start, 65},
+            {"standard_gbk_to_utf16", Kernel::standard_gbk_to_utf16, ".std.gbk",
+             standard_gbk_to_utf16, gbk_start, 65},
+            // Its versions may differ at any length: every length counts.
+            {"standard_utf8_to_gbk", Kernel::standard_utf8_to_gbk, ".std.utf8",
+             standard_utf8_to_gbk, utf8_start, 1},
         };
         for (const Case& c : cases) {
-            // Each level whose kernel for this case differs from the plain
-            // one and from the level below it.
+            // The level of each version of this kernel above plain that the
+            // processor runs (each is the one chosen at its level).
             std::vector<Isa> levels;
-            Kernels below = vantrel::codec::kernels_for(Isa::plain);
-            for (Isa isa : {Isa::avx2, Isa::avx512}) {
-                if (isa > vantrel::codec::supported_isa()) break;
-                const Kernels here = vantrel::codec::kernels_for(isa);
-                if (c.differs(below, here)) levels.push_back(isa);
-                below = here;
+            for (const vantrel::codec::Variant& v : vantrel::codec::variants()) {
+                if (v.kernel == c.kernel && v.level != Isa::plain && vantrel::codec::runs(v)) {
+                    levels.push_back(v.level);
+                }
             }
             if (levels.empty()) continue;
             for (const char* text : {"han", "mixed", "whole"}) {

@@ -4,21 +4,11 @@
 #include <cstdio>
 
 #include "fd_io.h"
+#include "modern/bad_input_text.h"
 
 namespace vantrel {
 namespace cli {
 namespace {
-
-std::string hex_bytes(const unsigned char* bytes, std::size_t count) {
-    std::string text;
-    for (std::size_t k = 0; k < count; ++k) {
-        char two[4];
-        std::snprintf(two, sizeof two, "%02X", bytes[k]);
-        if (k > 0) text += ' ';
-        text += two;
-    }
-    return text;
-}
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
@@ -26,16 +16,16 @@ bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 std::string describe_bad_input(InputKind kind, const bad_input& error, bool unmappable,
                                std::string_view after, bool at_end) {
-    if (unmappable) {
-        char text[48];
-        std::snprintf(text, sizeof text, "U+%04X has no GBK form", static_cast<unsigned>(error.code_point));
-        return text;
-    }
     const std::string end = at_end ? " at the end of the input" : "";
     switch (kind) {
         case InputKind::Gbk:
-            return "invalid GBK sequence " + hex_bytes(error.bytes, error.byte_count) + end;
+            return bad_input_text(input_kind::gbk, unmappable, error.code_point, error.bytes,
+                                  error.byte_count) +
+                   (unmappable ? "" : end);
         case InputKind::Utf8: {
+            if (unmappable) {
+                return bad_input_text(input_kind::utf8, true, error.code_point, nullptr, 0);
+            }
             // The maximal subpart that is bad, then the continuation bytes
             // that follow it (C0 80, ED A0 80: a reader takes them as part
             // of the same damage), or else the byte that cut it short
@@ -61,14 +51,11 @@ std::string describe_bad_input(InputKind kind, const bad_input& error, bool unma
             }
             // Only a sequence with a proper lead byte can be cut short.
             const bool cut = error.bytes[0] >= 0xC2 && error.bytes[0] <= 0xF4;
-            return "malformed UTF-8 " + hex_bytes(shown, count) + (cut ? end : "");
+            return bad_input_text(input_kind::utf8, false, 0, shown, count) + (cut ? end : "");
         }
-        case InputKind::Utf16: {
-            char text[64];
-            std::snprintf(text, sizeof text, "malformed UTF-16: unpaired surrogate U+%04X",
-                          static_cast<unsigned>(error.code_point));
-            return text;
-        }
+        case InputKind::Utf16:
+            return bad_input_text(input_kind::utf16, unmappable, error.code_point, nullptr, 0,
+                                  "U+");
     }
     return "bad input";
 }
@@ -84,7 +71,10 @@ std::string bytes_after(int fd, std::string_view at_hand, bool input_ended) {
 }
 
 std::string describe_odd_byte(unsigned char byte) {
-    return "malformed UTF-16: a lone byte " + hex_bytes(&byte, 1) + " at the end of the input";
+    char text[64];
+    std::snprintf(text, sizeof text, "malformed UTF-16: a lone byte %02X at the end of the input",
+                  static_cast<unsigned>(byte));
+    return text;
 }
 
 }  // namespace cli

@@ -6,17 +6,17 @@
 # vantrel.dll exports every item under two names: the GNU one, which the
 # declarations of include/Vantrel.h export themselves, and the one Microsoft's
 # compiler gives it, from the generated module-definition file of the
-# architecture (src/frame/generated/vantrel_msvc_*.def). Beside mingw's
+# architecture (src/exports/generated/vantrel_msvc_*.def). Beside mingw's
 # import library libvantrel.dll.a the build makes vantrel.lib, an import
 # library of the Microsoft names for Microsoft's linker (llvm-dlltool).
 # The DLL and every program link the GCC runtime statically, so that the DLL
 # needs no DLL that Windows does not ship.
 
-list(APPEND VANTREL_SOURCES src/frame/module_entry.cpp)
+list(APPEND VANTREL_SOURCES src/exports/module_entry.cpp)
 if(NOT MINGW)
   return()
 endif()
-list(APPEND VANTREL_SOURCES src/frame/msvc_abi.cpp)
+list(APPEND VANTREL_SOURCES src/exports/msvc_abi.cpp)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(VANTREL_WINDOWS_ARCH x64)
@@ -61,7 +61,7 @@ endif()
 
 # The rest needs the library target; it runs when this folder is done.
 function(vantrel_windows_library)
-  set(def ${PROJECT_SOURCE_DIR}/src/frame/generated/vantrel_msvc_${VANTREL_WINDOWS_ARCH}.def)
+  set(def ${PROJECT_SOURCE_DIR}/src/exports/generated/vantrel_msvc_${VANTREL_WINDOWS_ARCH}.def)
   # vantrel.dll, with mingw's import library libvantrel.dll.a.
   set_target_properties(vantrel PROPERTIES PREFIX "" IMPORT_PREFIX "lib")
   # Release builds leave out the symbol tables and the debug information

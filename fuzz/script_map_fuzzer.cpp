@@ -28,8 +28,8 @@
 
 #include "Vantrel.h"
 #include "fuzz_support.h"
-#include "script/script_map.h"
-#include "script/utf8_script_map.h"
+#include "mapping/script_map.h"
+#include "mapping/utf8_script_map.h"
 
 using vantrel_fuzz::ExactBuffer;
 
@@ -61,7 +61,7 @@ void check_mapping(int (*map)(char*), const char* text, std::size_t n) {
     }
 }
 
-using vantrel::script::ScriptMapping;
+using vantrel::mapping::ScriptMapping;
 
 // Maps `text` by phrase in chunks that end at `cuts`, as a caller that reads
 // its input piece by piece does.
@@ -76,11 +76,11 @@ std::string map_in_chunks(ScriptMapping mapping, const unsigned char* text, std:
         from = to;
         const bool more = i < 2;
         ExactBuffer chunk(pending.data(), pending.size());
-        const std::size_t done = vantrel::script::map_phrases(
+        const std::size_t done = vantrel::mapping::map_phrases(
             mapping, reinterpret_cast<unsigned char*>(chunk.get()), chunk.size(), more);
         FUZZ_CHECK(done <= pending.size());
         FUZZ_CHECK(more || done == pending.size());
-        const std::size_t window = vantrel::script::max_phrase_bytes(mapping);
+        const std::size_t window = vantrel::mapping::max_phrase_bytes(mapping);
         FUZZ_CHECK(!more || pending.size() < window || done >= pending.size() - window);
         // What is kept back is untouched.
         FUZZ_CHECK(std::memcmp(chunk.get() + done, pending.data() + done,
@@ -94,7 +94,7 @@ std::string map_in_chunks(ScriptMapping mapping, const unsigned char* text, std:
 void check_phrases(ScriptMapping mapping, const unsigned char* in, std::size_t n) {
     ExactBuffer copy(in, n);
     auto* out = reinterpret_cast<unsigned char*>(copy.get());
-    FUZZ_CHECK(vantrel::script::map_phrases(mapping, out, n) == n);
+    FUZZ_CHECK(vantrel::mapping::map_phrases(mapping, out, n) == n);
     std::size_t j = 0;
     while (j < n) {
         if (in[j] >= 0x81 && in[j] <= 0xFE && j + 1 < n) {
@@ -120,19 +120,19 @@ void check_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in, 
     ExactBuffer exact(in, n);
     const auto* text = reinterpret_cast<const unsigned char*>(exact.get());
     std::string whole;
-    vantrel::script::Utf8Fault fault{};
+    vantrel::mapping::Utf8Fault fault{};
     const auto all =
-        vantrel::script::map_utf8(mapping, by_phrase, text, n, whole, false, true, &fault);
+        vantrel::mapping::map_utf8(mapping, by_phrase, text, n, whole, false, true, &fault);
     FUZZ_CHECK(all.consumed == n && !all.fault);
     if (n == 0) return;
     const std::size_t cut = in[0] % (n + 1);
     std::string out;
     const auto first =
-        vantrel::script::map_utf8(mapping, by_phrase, text, cut, out, true, true, &fault);
+        vantrel::mapping::map_utf8(mapping, by_phrase, text, cut, out, true, true, &fault);
     FUZZ_CHECK(first.consumed <= cut && cut - first.consumed < 64);
     std::string rest(reinterpret_cast<const char*>(text) + first.consumed, n - first.consumed);
     ExactBuffer second(rest.data(), rest.size());
-    const auto last = vantrel::script::map_utf8(
+    const auto last = vantrel::mapping::map_utf8(
         mapping, by_phrase, reinterpret_cast<const unsigned char*>(second.get()), rest.size(), out,
         false, true, &fault);
     FUZZ_CHECK(last.consumed == rest.size());
@@ -140,7 +140,7 @@ void check_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in, 
     // Strict: the output up to the first bad input is the replacing walk's
     // output up to there.
     std::string strict;
-    const auto s = vantrel::script::map_utf8(mapping, by_phrase, text, n, strict, false, false,
+    const auto s = vantrel::mapping::map_utf8(mapping, by_phrase, text, n, strict, false, false,
                                              &fault);
     FUZZ_CHECK(s.fault == (all.replaced != 0));
     FUZZ_CHECK(!s.fault || (fault.offset == s.consumed && fault.byte_count >= 1 &&

@@ -9,14 +9,14 @@
 # (default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/prereqs.sh cmake make clang-14 libfuzzer-14-dev libclang-rt-14-dev
+scripts/prereqs.sh cmake make clang-14 libfuzzer-14-dev libclang-rt-14-dev libicu-dev
 build=${BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_WERROR=ON \
   -DVANTREL_SANITIZE=address,undefined -DVANTREL_BUILD_FUZZERS=ON \
   -DVANTREL_BUILD_TESTS=OFF >/dev/null
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(gbk_to_utf8 utf8_to_gbk gbk_to_utf16 char_codecs script_map modern_api)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(gbk_to_utf8 utf8_to_gbk gbk_to_utf16 char_codecs script_map modern_api levels)
 cmake --build "$build" -j"$(nproc)" --target "${harnesses[@]/#/vantrel_fuzz_}"
 
 for name in "${harnesses[@]}"; do

@@ -15,7 +15,7 @@ foreach(name cp936_decode.inc cp936_encode.inc
     script_wide_to_traditional.inc script_wide_to_simplified.inc
     phrase_to_traditional.inc phrase_to_simplified.inc)
   file(READ ${WORK_DIR}/${name} fresh)
-  file(READ ${SOURCE_DIR}/src/platform/generated/${name} committed)
+  file(READ ${SOURCE_DIR}/src/tables/generated/${name} committed)
   if(NOT fresh STREQUAL committed)
     message(FATAL_ERROR "${name} differs from the generator's output")
   endif()

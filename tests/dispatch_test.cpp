@@ -1,38 +1,39 @@
 // SPDX-License-Identifier: Apache-2.0
-// The dispatch of the converters' kernels: VANTREL_ISA picks the table at
-// load time, a level the processor lacks is lowered, and every level this
-// processor runs gives byte-for-byte the same results through the exports
-// on texts that reach every kernel (short, long, and the lengths between).
-// The debug-build checks of the fast paths' preconditions fire.
+// The registry of the converters' kernels and their dispatch: every version
+// carries its kernel's function, each one the processor runs is chosen at
+// its own level, VANTREL_ISA picks the table at load time, and every level
+// this processor runs gives byte-for-byte the same results as the plain
+// one on texts that reach every kernel (short, long, and the lengths
+// between), the mapping in place included. The debug-build checks of the
+// fast paths' preconditions fire.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Vantrel.h"
-#include "vantrel.hpp"
-#include "codec/converters.h"
-#include "codec/debug_check.h"
-#include "codec/kernels.h"
+#include "dispatch/kernels.h"
+#include "generic/debug_check.h"
 #include "guard_page.h"
+#include "legacy/converters.h"
+#include "levels.h"
+#include "vantrel.hpp"
 
 namespace {
 
 using vantrel::codec::Isa;
+using vantrel::codec::Kernel;
+using vantrel::codec::KernelFunction;
 using vantrel::codec::Kernels;
+using vantrel::codec::Variant;
 using vantrel_test::GuardedBuffer;
-
-std::vector<Isa> supported_levels() {
-    std::vector<Isa> all;
-    for (Isa isa : {Isa::plain, Isa::avx2, Isa::avx512}) {
-        if (isa <= vantrel::codec::supported_isa()) all.push_back(isa);
-    }
-    return all;
-}
+using vantrel_test::supported_levels;
 
 // Puts back the table chosen at load when a test is done.
 class Dispatch : public testing::Test {
@@ -43,35 +44,93 @@ private:
     Kernels loaded_ = vantrel::codec::active_kernels;
 };
 
-TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
-    const char* value = std::getenv("VANTREL_ISA");
-    Isa want = vantrel::codec::supported_isa();
-    for (Isa isa : {Isa::plain, Isa::avx2, Isa::avx512}) {
-        if (value != nullptr && std::strcmp(value, vantrel::codec::isa_name(isa)) == 0 &&
-            isa < want) {
-            want = isa;
-        }
+// Which member of KernelFunction a kernel's versions set, and how many
+// members a version sets.
+int function_slot(Kernel k) {
+    switch (k) {
+        case Kernel::gbk_to_utf8_long:
+        case Kernel::gbk_to_utf16_long:
+        case Kernel::utf8_to_gbk_long: return 0;
+        case Kernel::map_characters_long: return 1;
+        case Kernel::standard_utf8_to_gbk:
+        case Kernel::standard_gbk_to_utf8: return 2;
+        case Kernel::standard_gbk_to_utf16: return 3;
+        case Kernel::standard_utf16_to_gbk: return 4;
     }
-    EXPECT_STREQ(vantrel::codec::isa_name(vantrel::codec::active_kernels.isa),
-                 vantrel::codec::isa_name(want));
-    const Kernels expected = vantrel::codec::kernels_for(want);
-    EXPECT_EQ(vantrel::codec::active_kernels.utf8_to_gbk_long, expected.utf8_to_gbk_long);
-    EXPECT_EQ(vantrel::codec::active_kernels.standard_utf8_to_gbk, expected.standard_utf8_to_gbk);
-    EXPECT_EQ(vantrel::codec::active_kernels.standard_gbk_to_utf8, expected.standard_gbk_to_utf8);
-    EXPECT_EQ(vantrel::codec::active_kernels.standard_gbk_to_utf16, expected.standard_gbk_to_utf16);
-    EXPECT_EQ(vantrel::codec::active_kernels.standard_utf16_to_gbk, expected.standard_utf16_to_gbk);
+    return -1;
 }
 
-TEST_F(Dispatch, PlainLevelRunsOnlyPlainKernels) {
+std::vector<bool> set_slots(const KernelFunction& f) {
+    return {f.long_loop != nullptr, f.map_loop != nullptr, f.byte_loop != nullptr,
+            f.decode_utf16_loop != nullptr, f.encode_utf16_loop != nullptr};
+}
+
+std::string variant_name(const Variant& v) {
+    return std::string(v.name) + "_" + vantrel::codec::isa_name(v.level);
+}
+
+TEST(Registry, EveryVersionCarriesItsKernelsFunction) {
+    std::set<std::pair<unsigned, Isa>> seen;
+    for (const Variant& v : vantrel::codec::variants()) {
+        SCOPED_TRACE(variant_name(v));
+        std::vector<bool> want(5, false);
+        want.at(static_cast<std::size_t>(function_slot(v.kernel))) = true;
+        EXPECT_EQ(set_slots(v.function), want);
+        EXPECT_TRUE(seen.insert({static_cast<unsigned>(v.kernel), v.level}).second)
+            << "two versions of one kernel at one level";
+    }
+}
+
+// The fallbacks: each version the processor runs is the one chosen at its
+// own level (so none is hidden by another), and the plain level runs only
+// plain versions.
+TEST(Registry, EachVersionTheProcessorRunsIsChosenAtItsLevel) {
+    for (const Variant& v : vantrel::codec::variants()) {
+        if (!vantrel::codec::runs(v)) continue;
+        SCOPED_TRACE(variant_name(v));
+        EXPECT_EQ(vantrel::codec::kernels_for(v.level).variant[vantrel::codec::index_of(v.kernel)],
+                  &v);
+    }
     const Kernels plain = vantrel::codec::kernels_for(Isa::plain);
     EXPECT_EQ(plain.isa, Isa::plain);
-    EXPECT_EQ(plain.utf8_to_gbk_long, vantrel::codec::utf8_to_gbk_long_plain);
-    EXPECT_EQ(plain.standard_utf8_to_gbk, vantrel::codec::standard_utf8_to_gbk_plain);
-    EXPECT_EQ(plain.standard_gbk_to_utf8, vantrel::codec::standard_gbk_to_utf8_plain);
-    EXPECT_EQ(plain.standard_gbk_to_utf16, vantrel::codec::standard_gbk_to_utf16_plain);
-    EXPECT_EQ(plain.standard_utf16_to_gbk, vantrel::codec::standard_utf16_to_gbk_plain);
+    for (const Variant* v : plain.variant) {
+        if (v != nullptr) {
+            EXPECT_EQ(v->level, Isa::plain) << variant_name(*v);
+        }
+    }
     // A level above the processor's is lowered to it.
     EXPECT_EQ(vantrel::codec::kernels_for(Isa::avx512).isa, vantrel::codec::supported_isa());
+}
+
+TEST(Registry, LevelNames) {
+    const struct {
+        const char* value;
+        Isa level;
+    } kCases[] = {
+        {"plain", Isa::plain},   {"avx2", Isa::avx2}, {"avx512", Isa::avx512},
+        {nullptr, Isa::avx512},  {"", Isa::avx512},   {"AVX2", Isa::avx512},
+        {"avx2 ", Isa::avx512},  {"sse2", Isa::avx512},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.value == nullptr ? "(unset)" : c.value);
+        EXPECT_EQ(vantrel::codec::isa_named(c.value), c.level);
+    }
+}
+
+// The table in place when the tests start is the one chosen at load (the
+// fixture puts it back after each test). ctest runs this once more with
+// VANTREL_ISA=plain.
+TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
+    const char* value = std::getenv("VANTREL_ISA");
+    const Kernels expected = vantrel::codec::kernels_for(vantrel::codec::isa_named(value));
+    const Kernels& active = vantrel::codec::active_kernels;
+    EXPECT_EQ(active.isa, expected.isa);
+    for (std::size_t k = 0; k < vantrel::codec::kKernelCount; ++k) {
+        EXPECT_EQ(active.variant[k], expected.variant[k]) << "kernel " << k;
+    }
+    if (value != nullptr && std::strcmp(value, "plain") == 0) {
+        EXPECT_EQ(active.isa, Isa::plain);
+    }
 }
 
 // A GBK text of runs of ASCII and of valid pairs, with now and then a byte
@@ -124,6 +183,13 @@ std::string convert_all(const std::string& text, int length) {
     utf16.fill(0xAA);
     GB2312ToUnicode(utf16.chars(), in.chars(), length);
     result.append(reinterpret_cast<const char*>(utf16.data()), 2 * pairs + 1);
+
+    // The mapping in place, both ways, on the text up to its first zero.
+    for (int (*map)(char*) : {GB2312ToGBK, GBKToGB2321}) {
+        std::string copy = text.substr(0, static_cast<std::size_t>(length));
+        copy.push_back('\0');
+        result += std::to_string(map(copy.data())) + copy + "|";
+    }
 
     // The modern interface: to standard UTF-8 and back, and the same bytes
     // read as UTF-8 (mostly malformed).

@@ -12,8 +12,13 @@
 #include "Vantrel.h"
 #include "converter_case.h"
 #include "guard_page.h"
+#include "levels.h"
 
 namespace {
+
+// Each test at every level this processor runs.
+class GbkToUtf16 : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(GbkToUtf16);
 
 using namespace std::string_view_literals;
 using vantrel_test::GuardedBuffer;
@@ -52,7 +57,7 @@ constexpr Case kCases[] = {
     {"very negative length", ""sv, -1000001, ""sv},
 };
 
-TEST(GbkToUtf16, CasesWithinExactLimits) {
+TEST_P(GbkToUtf16, CasesWithinExactLimits) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         for (const std::string& got :
@@ -65,7 +70,7 @@ TEST(GbkToUtf16, CasesWithinExactLimits) {
 // Long inputs, with no limit on the count: every unit matches
 // Gb2312ToUnicode on its pair. Lengths around the old 1,024-unit mark and
 // far beyond it.
-TEST(GbkToUtf16, LongInputsMatchThePairCodec) {
+TEST_P(GbkToUtf16, LongInputsMatchThePairCodec) {
     std::mt19937 rng(16);
     std::vector<unsigned char> text(100001);
     for (unsigned char& b : text) {

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "codec/converters.h"
 #include "gbk_to_utf8_reference.h"
 #include "guard_page.h"
+#include "legacy/converters.h"
 
 namespace {
 

@@ -14,8 +14,13 @@
 #include "converter_case.h"
 #include "gbk_to_utf8_reference.h"
 #include "guard_page.h"
+#include "levels.h"
 
 namespace {
+
+// Each test at every level this processor runs.
+class GbkToUtf8 : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(GbkToUtf8);
 
 using namespace std::string_view_literals;
 using vantrel_test::GuardedBuffer;
@@ -48,7 +53,7 @@ constexpr Case kCases[] = {
     {"very negative length", ""sv, -1000000, "\0"sv},
 };
 
-TEST(GbkToUtf8, CasesWithinExactLimits) {
+TEST_P(GbkToUtf8, CasesWithinExactLimits) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         GuardedBuffer in(c.in.size());
@@ -107,7 +112,7 @@ void expect_same_as_reference(const std::vector<unsigned char>& text, int length
     ASSERT_EQ(std::memcmp(out.data(), want.data(), want.size()), 0);
 }
 
-TEST(GbkToUtf8, MatchesPerCharacterComposition) {
+TEST_P(GbkToUtf8, MatchesPerCharacterComposition) {
     std::mt19937 rng(936);
     for (int round = 0; round < 3000; ++round) {
         const std::vector<unsigned char> text = random_text(rng);
@@ -122,7 +127,7 @@ TEST(GbkToUtf8, MatchesPerCharacterComposition) {
 }
 
 // Every pair, behind every ASCII prefix length from 0 to 16.
-TEST(GbkToUtf8, EveryPairAtEveryAlignment) {
+TEST_P(GbkToUtf8, EveryPairAtEveryAlignment) {
     std::vector<unsigned char> pairs;
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
         for (unsigned trail = 0; trail <= 0xFF; ++trail) {

@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "levels.h"
 #include "vantrel.hpp"
 
 namespace {
+
+// Each test at every level this processor runs.
+class ModernCases : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(ModernCases);
 
 using vantrel::coder_result;
 using vantrel::coder_status;
@@ -272,7 +277,7 @@ void check_in_context(const C& c, Whole whole, const typename C::In& context,
     }
 }
 
-TEST(ModernCases, InvalidGbk) {
+TEST_P(ModernCases, InvalidGbk) {
     for (const auto& c : kGbkCases) {
         check_case<vantrel::gbk_to_utf8_decoder, std::string>(
             c, [](const std::string& in, on_error m) { return vantrel::gbk_to_utf8(in, m); }, 3);
@@ -281,7 +286,7 @@ TEST(ModernCases, InvalidGbk) {
     }
 }
 
-TEST(ModernCases, InvalidGbkToUtf16) {
+TEST_P(ModernCases, InvalidGbkToUtf16) {
     for (const auto& c : kGbkCases) {
         SCOPED_TRACE(c.what);
         // Decode the expected UTF-8 of the row (valid by construction) with
@@ -301,14 +306,14 @@ TEST(ModernCases, InvalidGbkToUtf16) {
     }
 }
 
-TEST(ModernCases, MalformedUtf8) {
+TEST_P(ModernCases, MalformedUtf8) {
     for (const auto& c : kUtf8Cases) {
         check_case<vantrel::utf8_to_gbk_encoder, std::string>(
             c, [](const std::string& in, on_error m) { return vantrel::utf8_to_gbk(in, m); }, 2);
     }
 }
 
-TEST(ModernCases, MalformedUtf16) {
+TEST_P(ModernCases, MalformedUtf16) {
     for (const auto& c : kUtf16Cases) {
         check_case<vantrel::utf16_to_gbk_encoder, std::string>(
             c, [](const std::u16string& in, on_error m) { return vantrel::utf16_to_gbk(in, m); },
@@ -335,7 +340,7 @@ bool cut_at_end(const std::string& in, bool gbk) {
     return vantrel::utf8_to_gbk(in) != vantrel::utf8_to_gbk(in + "a").substr(0, vantrel::utf8_to_gbk(in + "a").size() - 1);
 }
 
-TEST(ModernCases, RowsInsideLongTexts) {
+TEST_P(ModernCases, RowsInsideLongTexts) {
     for (const auto& c : kGbkCases) {
         if (cut_at_end(c.input, true)) continue;
         check_in_context<vantrel::gbk_to_utf8_decoder, std::string>(
@@ -356,7 +361,7 @@ TEST(ModernCases, RowsInsideLongTexts) {
     }
 }
 
-TEST(ModernCases, ErrorMessages) {
+TEST_P(ModernCases, ErrorMessages) {
     auto message = [](auto f) -> std::string {
         try {
             f();
@@ -380,7 +385,7 @@ TEST(ModernCases, ErrorMessages) {
 // Random texts of valid characters, bad bytes and byte order marks, split
 // at random places into output buffers of random sizes: the same output and
 // count as the whole text in one call.
-TEST(ModernCases, RandomSplitsEqualWholeText) {
+TEST_P(ModernCases, RandomSplitsEqualWholeText) {
     std::mt19937 rng(12345);
     const std::vector<std::string> gbk_pieces = {"a", "\n", "\xD6\xD0", "\xA1\xA4", "\x81", "\x80", "\xFF",
                                                  "\xFE\xFE", "\x81\x81", std::string(1, '\0'), "0"};
@@ -451,7 +456,7 @@ bool iconv_accepts(const std::string& from, const std::string& text) {
 }
 
 // The two texts of the README.
-TEST(ModernCases, ReadmeExamples) {
+TEST_P(ModernCases, ReadmeExamples) {
     const std::string typed = "25\xC2\xB0" "C \xC3\x97 3, caf\xC3\xA9, \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1, \xF0\x9F\x98\x80 x\n";
     // ICU's GBK of the text with its two unmappable characters as '?'.
     const std::string expected_utf8 = "25\xC2\xB0" "C \xC3\x97 3, caf\xC3\xA9, \xCE\xA9\xCE\xBC?\xCE\xB3\xCE\xB1, ? x\n";

@@ -14,8 +14,13 @@
 #include <vector>
 
 #include "Vantrel.h"
+#include "levels.h"
 
 namespace {
+
+// Each test at every level this processor runs.
+class RealText : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(RealText);
 
 constexpr const char* kTexts[] = {
     "/usr/share/games/fortunes/chinese",
@@ -88,7 +93,7 @@ std::string three_byte_form(const std::string& utf8) {
     return out;
 }
 
-TEST(RealText, RoundTripsAndMatchesIconv) {
+TEST_P(RealText, RoundTripsAndMatchesIconv) {
     int found = 0;
     for (const char* path : kTexts) {
         std::string source;

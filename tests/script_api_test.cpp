@@ -12,9 +12,14 @@
 
 #include <unistd.h>
 
+#include "levels.h"
 #include "vantrel.hpp"
 
 namespace {
+
+// Each test at every level this processor runs.
+class ScriptApi : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(ScriptApi);
 
 using vantrel::map_unit;
 using vantrel::on_error;
@@ -25,7 +30,7 @@ constexpr auto kT2s = script_mapping::t2s;
 
 std::string gbk(const std::string& utf8) { return vantrel::utf8_to_gbk(utf8, on_error::fail); }
 
-TEST(ScriptApi, GbkByPhraseAndByCharacter) {
+TEST_P(ScriptApi, GbkByPhraseAndByCharacter) {
     EXPECT_EQ(vantrel::map_gbk(kS2t, gbk("北斗白发，干戈")), gbk("北斗白髮，干戈"));
     EXPECT_EQ(vantrel::map_gbk(kS2t, gbk("北斗白发，干戈"), map_unit::character),
               gbk("北鬥白發，幹戈"));
@@ -42,7 +47,7 @@ TEST(ScriptApi, GbkByPhraseAndByCharacter) {
 
 // GBK in chunks, both units: each call's kept bytes go in front of the next
 // chunk, and every split maps as the whole text does.
-TEST(ScriptApi, GbkInChunks) {
+TEST_P(ScriptApi, GbkInChunks) {
     const std::string text = gbk("锻炼出白发的北斗，a百里") + "\xB0\x30" + gbk("干戈") + "\xB0";
     for (map_unit unit : {map_unit::phrase, map_unit::character}) {
         const std::string whole = vantrel::map_gbk(kS2t, text, unit);
@@ -103,7 +108,7 @@ const Utf8Case kUtf8Cases[] = {
      "malformed UTF-8 E5 8F at byte 6"},
 };
 
-TEST(ScriptApi, Utf8Cases) {
+TEST_P(ScriptApi, Utf8Cases) {
     for (const Utf8Case& c : kUtf8Cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(vantrel::map_utf8(c.mapping, c.input), c.by_phrase);
@@ -125,7 +130,7 @@ TEST(ScriptApi, Utf8Cases) {
 
 // The UTF-8 mapper on a text cut at every byte, characters cut included,
 // and fed one byte at a time; errors count offsets from the whole text.
-TEST(ScriptApi, Utf8InChunks) {
+TEST_P(ScriptApi, Utf8InChunks) {
     const std::string text = "锻炼出白发的北斗😀，é百里\xEF\xBB\xBF干戈\xE5\x8F!变徵";
     for (map_unit unit : {map_unit::phrase, map_unit::character}) {
         const std::string whole = vantrel::map_utf8(kS2t, text, on_error::replace, unit);
@@ -209,7 +214,7 @@ bool in_gbk(char32_t c) {
     }
 }
 
-TEST(ScriptApi, OpenccResultOnRealText) {
+TEST_P(ScriptApi, OpenccResultOnRealText) {
     const char* texts[] = {"/usr/share/games/fortunes/tang300", "/usr/share/games/fortunes/chinese",
                            "/usr/share/gnupg/help.zh_CN.txt"};
     for (const char* path : texts) {

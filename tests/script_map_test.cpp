@@ -9,14 +9,19 @@
 #include <vector>
 
 #include "Vantrel.h"
-#include "platform/codepage.h"
-#include "script/script_map.h"
+#include "levels.h"
+#include "mapping/script_map.h"
+#include "tables/codepage.h"
 
 namespace {
 
-using vantrel::platform::ScriptMapping;
-using vantrel::script::map_characters;
-using vantrel::script::map_phrases;
+// Each test at every level this processor runs.
+class ScriptMap : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(ScriptMap);
+
+using vantrel::tables::ScriptMapping;
+using vantrel::mapping::map_characters;
+using vantrel::mapping::map_phrases;
 
 using Export = int (*)(char*);
 
@@ -76,7 +81,7 @@ constexpr MapCase kMapCases[] = {
      "0123456789abcdef\xB9\xFA" "0123456789ab\xB9\xFA" "012"},
 };
 
-TEST(ScriptMap, MapsCharactersAndKeepsEveryOtherByte) {
+TEST_P(ScriptMap, MapsCharactersAndKeepsEveryOtherByte) {
     for (const MapCase& c : kMapCases) {
         SCOPED_TRACE(c.name);
         int result = -2;
@@ -85,7 +90,7 @@ TEST(ScriptMap, MapsCharactersAndKeepsEveryOtherByte) {
     }
 }
 
-TEST(ScriptMap, EmptyTextAndBytesPastTheTerminatorStay) {
+TEST_P(ScriptMap, EmptyTextAndBytesPastTheTerminatorStay) {
     char empty[] = "";
     EXPECT_EQ(GB2312ToGBK(empty), 0);
     EXPECT_EQ(GBKToGB2321(empty), 0);
@@ -97,7 +102,7 @@ TEST(ScriptMap, EmptyTextAndBytesPastTheTerminatorStay) {
 
 // Every double-byte character, mapped in one text, maps as it does alone and
 // to a character of the code page.
-TEST(ScriptMap, WholeCodePageInOneText) {
+TEST_P(ScriptMap, WholeCodePageInOneText) {
     std::string all;
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -113,12 +118,12 @@ TEST(ScriptMap, WholeCodePageInOneText) {
         for (std::size_t i = 0; i < all.size(); i += 2) {
             const std::string alone = run_export(map, all.substr(i, 2), &result);
             ASSERT_EQ(mapped.substr(i, 2), alone) << "pair at " << i;
-            const auto in = vantrel::platform::cp936_decode(static_cast<unsigned char>(all[i]),
+            const auto in = vantrel::tables::cp936_decode(static_cast<unsigned char>(all[i]),
                                                             static_cast<unsigned char>(all[i + 1]));
-            const auto out = vantrel::platform::cp936_decode(
+            const auto out = vantrel::tables::cp936_decode(
                 static_cast<unsigned char>(alone[0]), static_cast<unsigned char>(alone[1]));
-            if (in != vantrel::platform::kDefaultChar) {
-                ASSERT_NE(out, vantrel::platform::kDefaultChar) << "pair at " << i;
+            if (in != vantrel::tables::kDefaultChar) {
+                ASSERT_NE(out, vantrel::tables::kDefaultChar) << "pair at " << i;
             }
         }
     }
@@ -127,7 +132,7 @@ TEST(ScriptMap, WholeCodePageInOneText) {
 // Long texts of random characters, ASCII and stray bytes, mapped whole,
 // against each character mapped alone: block and window ends fall inside
 // characters at every parity (the texts start with 0 to 3 ASCII bytes).
-TEST(ScriptMap, LongTextsMatchEachCharacterAlone) {
+TEST_P(ScriptMap, LongTextsMatchEachCharacterAlone) {
     std::srand(936);
     for (Export map : {GB2312ToGBK, GBKToGB2321}) {
         for (int round = 0; round < 16; ++round) {
@@ -170,8 +175,8 @@ std::string gbk(const char* utf8) {
         int more = unit >= 0xE0 ? 2 : unit >= 0xC0 ? 1 : 0;
         unit &= more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
         for (++p; more > 0; --more, ++p) unit = unit << 6 | (*p & 0x3Fu);
-        const unsigned pair = vantrel::platform::cp936_encode(static_cast<std::uint16_t>(unit));
-        EXPECT_NE(pair, vantrel::platform::kDefaultChar) << "U+" << std::hex << unit;
+        const unsigned pair = vantrel::tables::cp936_encode(static_cast<std::uint16_t>(unit));
+        EXPECT_NE(pair, vantrel::tables::kDefaultChar) << "U+" << std::hex << unit;
         if (pair >= 0x100) out += static_cast<char>(pair >> 8);
         out += static_cast<char>(pair & 0xFF);
     }
@@ -302,8 +307,8 @@ std::string in_chunks(ScriptMapping mapping, const std::string& text,
         const std::size_t done = map_phrases(
             mapping, reinterpret_cast<unsigned char*>(&pending[0]), pending.size(), more);
         EXPECT_LE(done, pending.size());
-        if (more && pending.size() > vantrel::script::max_phrase_bytes(mapping)) {
-            EXPECT_GE(done, pending.size() - vantrel::script::max_phrase_bytes(mapping));
+        if (more && pending.size() > vantrel::mapping::max_phrase_bytes(mapping)) {
+            EXPECT_GE(done, pending.size() - vantrel::mapping::max_phrase_bytes(mapping));
         }
         if (!more) {
             EXPECT_EQ(done, pending.size());
@@ -336,8 +341,8 @@ TEST(ScriptMapPhrases, ChunksMapAsOneCall) {
 // Each direction's longest phrase, in bytes, is what the chunk contract
 // promises: a chunk of more bytes always makes progress.
 TEST(ScriptMapPhrases, LongestPhrase) {
-    EXPECT_EQ(vantrel::script::max_phrase_bytes(kS2t), 32u);
-    EXPECT_EQ(vantrel::script::max_phrase_bytes(kT2s), 28u);
+    EXPECT_EQ(vantrel::mapping::max_phrase_bytes(kS2t), 32u);
+    EXPECT_EQ(vantrel::mapping::max_phrase_bytes(kT2s), 28u);
     // A text shorter than the longest phrase keeps everything back.
     std::string text = gbk("白发");
     EXPECT_EQ(map_phrases(kS2t, reinterpret_cast<unsigned char*>(&text[0]), text.size(), true),

@@ -13,8 +13,13 @@
 #include "Vantrel.h"
 #include "converter_case.h"
 #include "guard_page.h"
+#include "levels.h"
 
 namespace {
+
+// Each test at every level this processor runs.
+class Utf8ToGbk : public vantrel_test::EveryLevel {};
+VANTREL_AT_EVERY_LEVEL(Utf8ToGbk);
 
 using namespace std::string_view_literals;
 using vantrel_test::GuardedBuffer;
@@ -79,7 +84,7 @@ constexpr Case kCases[] = {
     {"negative length", ""sv, -5, "\0"sv},
 };
 
-TEST(Utf8ToGbk, CountedCasesWithinExactLimits) {
+TEST_P(Utf8ToGbk, CountedCasesWithinExactLimits) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         GuardedBuffer in(c.in.size());
@@ -106,7 +111,7 @@ constexpr TerminatedCase kTerminatedCases[] = {
     {"empty text", "\0"sv, "\0"sv},
 };
 
-TEST(Utf8ToGbk, TerminatedCasesNeverReadPastTheTerminator) {
+TEST_P(Utf8ToGbk, TerminatedCasesNeverReadPastTheTerminator) {
     for (const TerminatedCase& c : kTerminatedCases) {
         SCOPED_TRACE(c.what);
         GuardedBuffer in(c.in.size());
@@ -167,7 +172,7 @@ void expect_counted_same_as_reference(const std::vector<unsigned char>& text, in
     ASSERT_EQ(std::memcmp(out.data(), want.data(), size), 0);
 }
 
-TEST(Utf8ToGbk, CountedMatchesPerCharacterComposition) {
+TEST_P(Utf8ToGbk, CountedMatchesPerCharacterComposition) {
     std::mt19937 rng(936);
     for (int round = 0; round < 3000; ++round) {
         const std::vector<unsigned char> text = random_text(rng, false);
@@ -181,7 +186,7 @@ TEST(Utf8ToGbk, CountedMatchesPerCharacterComposition) {
 // Long texts convert five sequences at a time, with a shortcut when all
 // five are two-byte characters. One one-byte result at any place of a
 // block, and at any alignment of the blocks, must leave that shortcut.
-TEST(Utf8ToGbk, OneByteResultInsideRunOfTwoByteCharacters) {
+TEST_P(Utf8ToGbk, OneByteResultInsideRunOfTwoByteCharacters) {
     // U+20AC and the three-byte form of 'A' give one byte; U+00A6 has no
     // code and gives '?'.
     for (const unsigned odd : {0x20ACu, 0x0041u, 0x00A6u}) {
@@ -215,7 +220,7 @@ void expect_terminated_same_as_reference(const std::vector<unsigned char>& text)
     ASSERT_EQ(std::memcmp(out.data(), want.data(), want.size()), 0);
 }
 
-TEST(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
+TEST_P(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
     std::mt19937 rng(2312);
     for (int round = 0; round < 3000; ++round) {
         const std::vector<unsigned char> text = random_text(rng, true);
@@ -228,7 +233,7 @@ TEST(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
 // windows with sequences across every window boundary (a varying ASCII
 // prefix moves them), and every terminator position around the end of the
 // first window (4 KB), some cutting a sequence.
-TEST(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
+TEST_P(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
     std::mt19937 rng(4096);
     std::vector<unsigned char> source;
     while (source.size() < 20000) {
@@ -250,7 +255,7 @@ TEST(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
 
 // The three-byte form of every unit, behind every ASCII prefix length from
 // 0 to 16.
-TEST(Utf8ToGbk, EveryUnitAtEveryAlignment) {
+TEST_P(Utf8ToGbk, EveryUnitAtEveryAlignment) {
     std::vector<unsigned char> forms;
     for (unsigned unit = 0; unit <= 0xFFFF; ++unit) append_three_byte_form(forms, unit);
     for (int prefix = 0; prefix <= 16; ++prefix) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""Generate the code page 936 lookup tables used by src/platform/.
+"""Generate the code page 936 lookup tables used by src/tables/.
 
 Source data: ICU's windows-936-2000 converter, read through `uconv`
 (Debian package icu-devtools). Every double-byte pair with a lead byte
@@ -9,7 +9,7 @@ the encode table is the exact inverse of that decode table plus the
 single-byte characters (ASCII, 0x80 -> U+20AC, 0xFF -> U+F8F5). Every
 other unit encodes to the default character 0x3F: no best-fit look-alikes.
 
-Usage: gen_cp936_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
+Usage: gen_cp936_tables.py [OUTPUT_DIR]   (default: src/tables/generated)
 """
 
 import os
@@ -80,7 +80,7 @@ def write_table(path, banner, values):
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "src", "platform", "generated")
+        os.path.dirname(os.path.abspath(__file__)), "..", "src", "tables", "generated")
     os.makedirs(out_dir, exist_ok=True)
     decode, encode = build_tables()
     write_table(os.path.join(out_dir, "cp936_decode.inc"),

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""Generate the simplified <-> traditional phrase dictionaries used by src/platform/.
+"""Generate the simplified <-> traditional phrase dictionaries used by src/tables/.
 
 Source data: OpenCC's phrase dictionaries STPhrases (simplified to
 traditional) and TSPhrases (traditional to simplified) from the Debian package
@@ -8,7 +8,7 @@ libopencc-data (Apache License 2.0, see NOTICE), dumped to text with
 `opencc_dict` (package opencc). Each phrase keeps its first candidate. A pair
 is kept only where both sides have the same number of characters and every
 character of the phrase is a double-byte character of code page 936 (read
-from the committed table src/platform/generated/cp936_encode.inc), so that a
+from the committed table src/tables/generated/cp936_encode.inc), so that a
 phrase maps in place; the generator prints the pairs it dropped. A character
 of the mapped side that the code page does not hold stays as the phrase has
 it (朱鹮 -> 朱䴉 is kept as 朱鹮 -> 朱鹮): the phrase still takes its place in the
@@ -52,7 +52,7 @@ output file defines, in the namespace that includes it:
   zero word. Its bigrams start at too many of a text's characters for a
   filter to save lookups, and a larger one would only crowd the cache.
 
-Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
+Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/tables/generated)
 """
 
 import os
@@ -233,7 +233,7 @@ def write_file(path, dictionary, direction, built):
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        ROOT, "src", "platform", "generated")
+        ROOT, "src", "tables", "generated")
     os.makedirs(out_dir, exist_ok=True)
     encode = read_cp936_encode()
     with tempfile.TemporaryDirectory() as work_dir:

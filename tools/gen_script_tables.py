@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""Generate the simplified <-> traditional tables used by src/platform/.
+"""Generate the simplified <-> traditional tables used by src/tables/.
 
 Source data: OpenCC's character dictionaries STCharacters (simplified to
 traditional) and TSCharacters (traditional to simplified) from the Debian
@@ -9,7 +9,7 @@ package libopencc-data (Apache License 2.0, see NOTICE), dumped to text with
 candidate, and a pair is kept only where both characters are double-byte
 characters of code page 936, so that every mapping keeps the width of the
 character. The code page is read from the committed table
-src/platform/generated/cp936_encode.inc.
+src/tables/generated/cp936_encode.inc.
 
 Each output table is a flat array of 126 x 256 units indexed by
 (lead - 0x81) * 256 + trail: the pair after mapping, as lead << 8 | trail.
@@ -23,7 +23,7 @@ second pair of tables lists these characters: three units per character,
 lead << 8 | trail, then the counterpart's code point as its high and low 16
 bits, sorted by the first unit.
 
-Usage: gen_script_tables.py [OUTPUT_DIR]   (default: src/platform/generated)
+Usage: gen_script_tables.py [OUTPUT_DIR]   (default: src/tables/generated)
 """
 
 import os
@@ -92,7 +92,7 @@ def write_table(path, banner, values):
 
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        ROOT, "src", "platform", "generated")
+        ROOT, "src", "tables", "generated")
     os.makedirs(out_dir, exist_ok=True)
     encode = read_cp936_encode()
     with tempfile.TemporaryDirectory() as work_dir:

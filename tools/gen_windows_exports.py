@@ -13,12 +13,12 @@ export is overloaded, so each name pairs with exactly one.
 
 Each line of a .def file maps a Microsoft name to the GNU-named code it
 runs (`MS=GNU`). Where the two ABIs differ, the Microsoft name maps to a shim
-of src/frame/msvc_abi.cpp instead: constructors, which return `this` in
+of src/exports/msvc_abi.cpp instead: constructors, which return `this` in
 Microsoft's ABI and nothing in GCC's (vantrel_msvc_construct_CLASS).
 Variables are marked DATA.
 
 Usage: gen_windows_exports.py [--check] [OUTPUT_DIR]
-       (default src/frame/generated; --check compares instead of writing)
+       (default src/exports/generated; --check compares instead of writing)
 """
 
 import os
@@ -110,7 +110,7 @@ def render(arch, lines):
         "; (tools/windows_export_uses.cpp compiled by clang++ for Microsoft's",
         "; ABI and by mingw-w64 g++); do not edit.",
         "; vantrel.dll, %s: each export under Microsoft's decorated name, as" % arch,
-        "; NAME=CODE (the GNU-named function, or a shim of src/frame/msvc_abi.cpp).",
+        "; NAME=CODE (the GNU-named function, or a shim of src/exports/msvc_abi.cpp).",
         "; The GNU names are exported by the declarations themselves.",
         "EXPORTS",
     ]
@@ -120,7 +120,7 @@ def render(arch, lines):
 def main(argv):
     check = "--check" in argv
     args = [a for a in argv if a != "--check"]
-    out_dir = args[0] if args else os.path.join(ROOT, "src", "frame", "generated")
+    out_dir = args[0] if args else os.path.join(ROOT, "src", "exports", "generated")
     clang = tool("clang++", "clang++-14")
     nm = tool("llvm-nm", "llvm-nm-14")
     undname = tool("llvm-undname", "llvm-undname-14")

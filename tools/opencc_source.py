@@ -8,7 +8,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OPENCC_DIR = "/usr/share/opencc"
-CP936_ENCODE = os.path.join(ROOT, "src", "platform", "generated", "cp936_encode.inc")
+CP936_ENCODE = os.path.join(ROOT, "src", "tables", "generated", "cp936_encode.inc")
 
 
 def read_cp936_encode():

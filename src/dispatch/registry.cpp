@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: Apache-2.0
+// The registry of the converters' kernels, and the choice of their versions
+// once, when the library is loaded.
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "dispatch/isa_target.h"
+#include "dispatch/kernels.h"
+
+namespace vantrel {
+namespace codec {
+
+// The versions (each defined in the folder of its level).
+LongLoop utf8_to_gbk_long_plain;
+#if VANTREL_X86_VARIANTS
+LongLoop utf8_to_gbk_long_avx2;
+ByteLoop standard_utf8_to_gbk_avx2;
+LongLoop gbk_to_utf8_long_avx512;
+LongLoop gbk_to_utf16_long_avx512;
+MapLoop map_characters_long_avx512;
+LongLoop utf8_to_gbk_long_avx512;
+ByteLoop standard_utf8_to_gbk_avx512;
+ByteLoop standard_gbk_to_utf8_avx512;
+DecodeUtf16Loop standard_gbk_to_utf16_avx512;
+EncodeUtf16Loop standard_utf16_to_gbk_avx512;
+#endif
+
+namespace {
+
+// Every version of every kernel: kernel, name, level, the features it needs
+// beyond its level, function. A kernel with no plain version is done by its
+// converter's own loop at the plain level.
+constexpr Variant kVariants[] = {
+    {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
+    {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::plain, 0,
+     standard_utf8_to_gbk_plain},
+    {Kernel::standard_gbk_to_utf8, "standard_gbk_to_utf8", Isa::plain, 0,
+     standard_gbk_to_utf8_plain},
+    {Kernel::standard_gbk_to_utf16, "standard_gbk_to_utf16", Isa::plain, 0,
+     standard_gbk_to_utf16_plain},
+    {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::plain, 0,
+     standard_utf16_to_gbk_plain},
+#if VANTREL_X86_VARIANTS
+    {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx2, kFastPext, utf8_to_gbk_long_avx2},
+    {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx2, kFastPext,
+     standard_utf8_to_gbk_avx2},
+    {Kernel::gbk_to_utf8_long, "gbk_to_utf8_long", Isa::avx512, kFastPext | kVbmi | kVbmi2,
+     gbk_to_utf8_long_avx512},
+    {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512},
+    {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
+     map_characters_long_avx512},
+    {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
+     utf8_to_gbk_long_avx512},
+    {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx512, kFastPext | kVbmi2,
+     standard_utf8_to_gbk_avx512},
+    {Kernel::standard_gbk_to_utf8, "standard_gbk_to_utf8", Isa::avx512,
+     kFastPext | kVbmi | kVbmi2, standard_gbk_to_utf8_avx512},
+    {Kernel::standard_gbk_to_utf16, "standard_gbk_to_utf16", Isa::avx512,
+     kFastPext | kVbmi | kVbmi2, standard_gbk_to_utf16_avx512},
+    {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::avx512, kFastPext | kVbmi2,
+     standard_utf16_to_gbk_avx512},
+#endif
+};
+
+// The table of a level for a processor with the features `have`: for each
+// kernel, the version of the highest level up to `isa` whose features are
+// all there.
+constexpr Kernels choose(Isa isa, unsigned have) {
+    Kernels k{isa, {}, {}};
+    for (const Variant& v : kVariants) {
+        const std::size_t i = index_of(v.kernel);
+        if (v.level > isa || (v.features & ~have) != 0) continue;
+        if (k.variant[i] != nullptr && k.variant[i]->level >= v.level) continue;
+        k.variant[i] = &v;
+        k.function[i] = v.function;
+    }
+    return k;
+}
+
+const CpuFeatures& processor() {
+    static const CpuFeatures features = read_cpu_features();
+    return features;
+}
+
+// Runs when the library is loaded, before any host code can call it.
+[[maybe_unused]] const bool chosen_at_load =
+    (use_kernels_for(isa_named(std::getenv("VANTREL_ISA"))), true);
+
+}  // namespace
+
+// Constant-initialised, so right for a call made before the choice above.
+Kernels active_kernels = choose(Isa::plain, 0);
+
+VariantList variants() { return {kVariants, sizeof kVariants / sizeof kVariants[0]}; }
+
+unsigned feature_bits(const CpuFeatures& features) {
+    return (features.fast_pext ? kFastPext : 0u) | (features.vbmi ? kVbmi : 0u) |
+           (features.vbmi2 ? kVbmi2 : 0u);
+}
+
+Isa supported_isa() { return processor().isa; }
+
+bool runs(const Variant& v) {
+    return v.level <= supported_isa() && (v.features & ~feature_bits(processor())) == 0;
+}
+
+Isa isa_named(const char* value) {
+    if (value != nullptr) {
+        for (Isa isa : {Isa::plain, Isa::avx2, Isa::avx512}) {
+            if (std::strcmp(value, isa_name(isa)) == 0) return isa;
+        }
+    }
+    return Isa::avx512;
+}
+
+Kernels kernels_for(Isa isa) {
+    if (isa > supported_isa()) isa = supported_isa();
+    return choose(isa, feature_bits(processor()));
+}
+
+void use_kernels_for(Isa isa) { active_kernels = kernels_for(isa); }
+
+}  // namespace codec
+}  // namespace vantrel

@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: Apache-2.0
+// The library's UTF-8 to GBK text.
+//
+// The loop stays close to the plain one: a branch per character, on ASCII
+// and on each character's width from the table, so that the output
+// position depends on predicted branches and not on the table lookups.
+// Runs of ASCII go 16 bytes at a time and runs of five sequences go without
+// per-character checks (five two-byte characters, the common case in
+// Chinese text, in one branch and two stores), except in the last 64 bytes,
+// which go a character at a time.
+// Every character is written with its exact width, and nothing is written
+// past the terminator.
+//
+// The long texts' loop is a kernel of every level (legacy/utf8_to_gbk_loops.h
+// and src/plain, src/avx2, src/avx512).
+#include <cstddef>
+#include <cstring>
+
+#include "dispatch/kernels.h"
+#include "generic/code_layout.h"
+#include "generic/debug_check.h"
+#include "generic/unaligned.h"
+#include "legacy/char_codecs.h"
+#include "legacy/converters.h"
+#include "legacy/utf8_to_gbk_loops.h"
+
+namespace vantrel {
+namespace codec {
+
+using namespace utf8_to_gbk_internal;
+
+namespace {
+
+// Converts the rest of a text, fewer than 64 bytes when it comes from
+// convert_long, a character at a time, and writes the terminator.
+// kTerminated: the byte at `end` is the text's terminator and nothing after
+// it may be read; a sequence cut short takes zero for its missing third byte.
+// Otherwise up to two bytes past the count are read, as documented.
+template <bool kTerminated>
+inline void finish(const unsigned char* p, const unsigned char* end, unsigned char* o) {
+    VANTREL_DEBUG_CHECK(end - p < 64);
+    // A counted text may be read two bytes past its count; a terminated one
+    // up to its terminator, and a sequence that the terminator cuts takes
+    // zero for its missing third byte.
+    while (p < end) {
+        if (*p < 0x80) {
+            // Up to four ASCII bytes in one step where four bytes remain.
+            if (end - p >= 4) {
+                const std::uint32_t word = load_u32(p);
+                const std::uint32_t high = word & 0x80808080u;
+                if (high == 0) {
+                    store_u32(o, word);
+                    p += 4;
+                    o += 4;
+                    continue;
+                }
+                // One to three ASCII bytes, then a sequence inside these
+                // four bytes. Three bytes are copied: the sequence writes
+                // at least one byte, and the next character or the
+                // terminator the byte after it, over any copied byte past
+                // the ASCII ones.
+                const unsigned ascii = static_cast<unsigned>(
+                    (kLittleEndian ? __builtin_ctz(high) : __builtin_clz(high)) / 8);
+                o[0] = p[0];
+                o[1] = p[1];
+                o[2] = p[2];
+                p += ascii;
+                o += ascii;
+                continue;
+            }
+            *o++ = *p++;
+            continue;
+        }
+        // p[1] is inside the count, or the terminator, or the documented
+        // over-read.
+        const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
+        const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
+        if (code > 0xFF) {
+            store_be16(o, code);
+            o += 2;
+        } else {
+            *o++ = static_cast<unsigned char>(code);
+        }
+        p += 3;
+    }
+    *o = 0;
+}
+
+// A text of 64 bytes or more.
+template <bool kTerminated>
+void convert_long_text(unsigned char* out, const unsigned char* in,
+                                        const unsigned char* end) {
+    const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(in, end, out);
+    finish<kTerminated>(at.p, end, at.o);
+}
+
+template <bool kTerminated>
+inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length) {
+    if (length >= 64) {
+        convert_long_text<kTerminated>(out, in, in + length);
+        return;
+    }
+    finish<kTerminated>(in, in + length, out);
+}
+
+}  // namespace
+
+int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    if (length <= 0) {
+        out[0] = 0;
+        return 0;
+    }
+    convert<false>(out, in, length);
+    return 0;
+}
+
+void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+    // One pass: the terminator is looked for a window at a time, and each
+    // window is converted while it is in the cache (a whole-text strlen
+    // first read a text of several MB twice from memory). memchr stops at
+    // the terminator: nothing past it is read.
+    constexpr std::size_t kWindow = 4096;
+    const unsigned char* p = in;
+    unsigned char* o = out;
+    for (;;) {
+        const void* zero = std::memchr(p, 0, kWindow);
+        if (zero != nullptr) {
+            convert<true>(o, p, static_cast<const unsigned char*>(zero) - p);
+            return;
+        }
+        // All but the last bytes of the window, which may hold a sequence
+        // that goes on past it: the kernel stops at a character fewer than
+        // 64 bytes before the window's end.
+        const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(p, p + kWindow, o);
+        p = at.p;
+        o = at.o;
+    }
+}
+
+}  // namespace codec
+}  // namespace vantrel

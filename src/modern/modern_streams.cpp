@@ -1,0 +1,400 @@
+// SPDX-License-Identifier: Apache-2.0
+// The streaming decoders and encoders of vantrel.hpp: what happens around
+// the conversion loops of src/standard/ and the level folders. A character cut by a
+// chunk's end is kept in the object's state and completed by the next
+// call; a byte order mark at the start is skipped; bad input is replaced
+// or reported with its offset in the whole input.
+#include <algorithm>
+#include <cstring>
+
+#include "standard/kernel.h"
+#include "vantrel.hpp"
+
+namespace vantrel {
+namespace {
+
+using codec::standard::kernel_stop;
+using codec::standard::kReplacementChar;
+
+void clear(detail::coder_state& s, on_error mode) {
+    s = detail::coder_state{};
+    s.mode = mode;
+    s.at_start = true;
+}
+
+const unsigned char* bytes_of(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
+unsigned char* bytes_of(char* p) { return reinterpret_cast<unsigned char*>(p); }
+
+// Writes one BMP character if it fits; returns the elements written or 0.
+int put(unsigned char* out, unsigned char* out_end, char16_t u) {
+    const int n = codec::standard::utf8_length(u);
+    if (out_end - out < n) return 0;
+    return codec::standard::write_utf8(out, u);
+}
+int put(char16_t* out, char16_t* out_end, char16_t u) {
+    if (out == out_end) return 0;
+    *out = u;
+    return 1;
+}
+
+// The common frame of one convert() call: positions, the result, and the
+// record of a bad input.
+template <class In, class Out>
+struct call {
+    detail::coder_state& s;
+    const In* const begin;
+    const In* in;
+    const In* const end;
+    Out* const out_begin;
+    Out* out;
+    Out* const out_end;
+    const bool last;
+    std::size_t replaced = 0;
+
+    std::size_t offset_here() const { return s.position + static_cast<std::size_t>(in - begin); }
+
+    coder_result finish(coder_status status) {
+        const coder_result r{status, static_cast<std::size_t>(in - begin),
+                             static_cast<std::size_t>(out - out_begin), replaced};
+        s.position += r.read;
+        if (last && status == coder_status::input_empty) clear(s, s.mode);
+        return r;
+    }
+
+    coder_result report(coder_status status, std::size_t offset, std::size_t length,
+                        char32_t code_point, const unsigned char* bad, std::size_t byte_count) {
+        bad_input& e = s.error;
+        e = bad_input{};
+        e.offset = offset;
+        e.length = length;
+        e.code_point = code_point;
+        byte_count = std::min<std::size_t>(byte_count, sizeof e.bytes);
+        for (std::size_t k = 0; k < byte_count; ++k) e.bytes[k] = bad[k];
+        e.byte_count = static_cast<unsigned char>(byte_count);
+        return finish(status);
+    }
+
+    // Writes the replacement byte '?' if it fits.
+    bool put_question_mark() {
+        if (out == out_end) return false;
+        *out++ = static_cast<Out>('?');
+        ++replaced;
+        return true;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// GBK to UTF-8 or UTF-16
+// ---------------------------------------------------------------------------
+
+template <class Out, class Loop>
+coder_result decode_gbk(detail::coder_state& s, std::string_view input, Out* output,
+                        std::size_t output_size, bool last, Loop loop) {
+    const unsigned char* const begin = bytes_of(input.data());
+    call<unsigned char, Out> c{s,      begin, begin, begin + input.size(), output, output,
+                               output + output_size, last};
+    const bool replace = s.mode == on_error::replace;
+
+    // An invalid lead byte at `offset`, `next` the byte after it (or null).
+    auto invalid = [&](std::size_t offset, unsigned char lead, const unsigned char* next) {
+        const unsigned char bad[2] = {lead, next ? *next : static_cast<unsigned char>(0)};
+        return c.report(coder_status::malformed, offset, 1, 0, bad, next ? 2 : 1);
+    };
+    auto put_replacement = [&]() {
+        const int n = put(c.out, c.out_end, kReplacementChar);
+        if (n == 0) return false;
+        c.out += n;
+        ++c.replaced;
+        return true;
+    };
+
+    // A lead byte kept from the previous chunk.
+    if (s.kept_count != 0) {
+        if (c.in == c.end && !last) return c.finish(coder_status::input_empty);
+        const unsigned char lead = s.kept[0];
+        if (c.in < c.end && codec::standard::is_gbk_trail(*c.in)) {
+            const int n = put(c.out, c.out_end, codec::standard::gbk_pair(lead, *c.in));
+            if (n == 0) return c.finish(coder_status::output_full);
+            c.out += n;
+            ++c.in;
+        } else if (!replace) {
+            s.kept_count = 0;
+            return invalid(s.position - 1, lead, c.in < c.end ? c.in : nullptr);
+        } else if (!put_replacement()) {
+            return c.finish(coder_status::output_full);
+        }
+        s.kept_count = 0;
+    }
+
+    for (;;) {
+        const auto r = loop(c.in, c.end, c.out, c.out_end, replace);
+        c.in = r.in;
+        c.out = r.out;
+        c.replaced += r.replaced;
+        switch (r.stop) {
+        case kernel_stop::input_end:
+            return c.finish(coder_status::input_empty);
+        case kernel_stop::output_full:
+            return c.finish(coder_status::output_full);
+        case kernel_stop::cut:  // a lead byte as the chunk's last byte
+            if (!last) {
+                s.kept[0] = *c.in++;
+                s.kept_count = 1;
+                return c.finish(coder_status::input_empty);
+            }
+            if (!replace) {
+                const std::size_t offset = c.offset_here();
+                const unsigned char lead = *c.in++;
+                return invalid(offset, lead, nullptr);
+            }
+            if (!put_replacement()) return c.finish(coder_status::output_full);
+            ++c.in;
+            return c.finish(coder_status::input_empty);
+        case kernel_stop::bad: {  // a lead byte followed by a non-trail byte
+            const std::size_t offset = c.offset_here();
+            const unsigned char lead = *c.in++;
+            return invalid(offset, lead, c.in);
+        }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 to GBK
+// ---------------------------------------------------------------------------
+
+coder_result encode_utf8(detail::coder_state& s, std::string_view input, char* output,
+                         std::size_t output_size, bool last) {
+    using codec::standard::read_utf8;
+    using codec::standard::utf8_char;
+    const unsigned char* const begin = bytes_of(input.data());
+    unsigned char* const out = bytes_of(output);
+    call<unsigned char, unsigned char> c{s, begin, begin, begin + input.size(), out, out,
+                                         out + output_size, last};
+    const bool replace = s.mode == on_error::replace;
+
+    // A malformed subpart of `length` bytes at `p` (of which `avail` are
+    // readable), starting at `offset` in the whole input.
+    auto malformed = [&](std::size_t offset, const unsigned char* p, std::size_t length,
+                         std::size_t avail) {
+        // The byte that ended a sequence is shown with it (E4 B8 41); a byte
+        // that is bad on its own (C0, 80, F5) is shown alone.
+        const bool ended = codec::standard::is_utf8_lead(p[0]) && length < avail;
+        return c.report(coder_status::malformed, offset, length, 0, p, length + (ended ? 1 : 0));
+    };
+    auto unmappable = [&](std::size_t offset, const unsigned char* p, std::size_t length,
+                          char32_t cp) {
+        return c.report(coder_status::unmappable, offset, length, cp, p, length);
+    };
+
+    // The first character of the text (a byte order mark is skipped) and a
+    // character cut by the previous chunk go through here, from a copy of
+    // the kept bytes followed by the chunk's first bytes.
+    if (s.kept_count != 0 || (s.at_start && c.in < c.end)) {
+        if (c.in == c.end && !last) return c.finish(coder_status::input_empty);
+        unsigned char buf[4];
+        const std::size_t kept = s.kept_count;
+        std::memcpy(buf, s.kept, kept);
+        const std::size_t take = std::min<std::size_t>(4 - kept, static_cast<std::size_t>(c.end - c.in));
+        std::memcpy(buf + kept, c.in, take);
+        const std::size_t avail = kept + take;
+        utf8_char ch = read_utf8(buf, avail);
+        if (ch.length == 0) {  // still cut short: the whole chunk is a start
+            if (!last) {
+                std::memcpy(s.kept, buf, avail);
+                s.kept_count = static_cast<unsigned char>(avail);
+                c.in = c.end;
+                return c.finish(coder_status::input_empty);
+            }
+            ch.length = -static_cast<int>(avail);
+        }
+        const std::size_t offset = s.position - kept;
+        const std::size_t length = static_cast<std::size_t>(ch.length < 0 ? -ch.length : ch.length);
+        if (ch.length < 0) {
+            if (!replace) {
+                s.kept_count = 0;
+                s.at_start = false;
+                c.in += length - kept;
+                return malformed(offset, buf, length, avail);
+            }
+            if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+        } else if (!(s.at_start && ch.cp == codec::standard::kByteOrderMark)) {
+            unsigned char gbk[2];
+            const int n = codec::standard::gbk_encode(ch.cp, gbk);
+            if (n == 0) {
+                if (!replace) {
+                    s.kept_count = 0;
+                    s.at_start = false;
+                    c.in += length - kept;
+                    return unmappable(offset, buf, length, ch.cp);
+                }
+                if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+            } else {
+                if (c.out_end - c.out < n) return c.finish(coder_status::output_full);
+                std::memcpy(c.out, gbk, static_cast<std::size_t>(n));
+                c.out += n;
+            }
+        }
+        c.in += length - kept;
+        s.kept_count = 0;
+        s.at_start = false;
+    }
+
+    const auto r = codec::standard::utf8_to_gbk(c.in, c.end, c.out, c.out_end, replace);
+    c.in = r.in;
+    c.out = r.out;
+    c.replaced += r.replaced;
+    switch (r.stop) {
+    case kernel_stop::input_end:
+        return c.finish(coder_status::input_empty);
+    case kernel_stop::output_full:
+        return c.finish(coder_status::output_full);
+    case kernel_stop::cut: {  // a valid start of 1 to 3 bytes at the chunk's end
+        const std::size_t tail = static_cast<std::size_t>(c.end - c.in);
+        if (!last) {
+            std::memcpy(s.kept, c.in, tail);
+            s.kept_count = static_cast<unsigned char>(tail);
+            c.in = c.end;
+            return c.finish(coder_status::input_empty);
+        }
+        if (!replace) {
+            const std::size_t offset = c.offset_here();
+            const unsigned char* const p = c.in;
+            c.in = c.end;
+            return malformed(offset, p, tail, tail);
+        }
+        if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+        c.in = c.end;
+        return c.finish(coder_status::input_empty);
+    }
+    case kernel_stop::bad:
+        break;
+    }
+    const std::size_t offset = c.offset_here();
+    const unsigned char* const p = c.in;
+    const std::size_t avail = static_cast<std::size_t>(c.end - p);
+    const utf8_char ch = read_utf8(p, avail);
+    if (ch.length < 0) {
+        const std::size_t length = static_cast<std::size_t>(-ch.length);
+        c.in += length;
+        return malformed(offset, p, length, avail);
+    }
+    const std::size_t length = static_cast<std::size_t>(ch.length);
+    c.in += length;
+    return unmappable(offset, p, length, ch.cp);
+}
+
+// ---------------------------------------------------------------------------
+// UTF-16 to GBK
+// ---------------------------------------------------------------------------
+
+bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+char32_t pair_value(char16_t high, char16_t low) {
+    return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
+}
+
+coder_result encode_utf16(detail::coder_state& s, std::u16string_view input, char* output,
+                          std::size_t output_size, bool last) {
+    const char16_t* const begin = input.data();
+    unsigned char* const out = bytes_of(output);
+    call<char16_t, unsigned char> c{s, begin, begin, begin + input.size(), out, out,
+                                    out + output_size, last};
+    const bool replace = s.mode == on_error::replace;
+
+    // A high surrogate kept from the previous chunk.
+    if (s.kept_count != 0) {
+        if (c.in == c.end && !last) return c.finish(coder_status::input_empty);
+        const char16_t high = s.kept_unit;
+        const bool pair = c.in < c.end && is_low(*c.in);
+        if (!replace) {
+            s.kept_count = 0;
+            s.at_start = false;
+            if (pair) {
+                const char32_t cp = pair_value(high, *c.in++);
+                return c.report(coder_status::unmappable, s.position - 1, 2, cp, nullptr, 0);
+            }
+            return c.report(coder_status::malformed, s.position - 1, 1, high, nullptr, 0);
+        }
+        if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+        if (pair) ++c.in;
+        s.kept_count = 0;
+        s.at_start = false;
+    }
+    if (s.at_start && c.in < c.end) {
+        if (*c.in == codec::standard::kByteOrderMark) ++c.in;
+        s.at_start = false;
+    }
+
+    const auto r = codec::standard::utf16_to_gbk(c.in, c.end, c.out, c.out_end, replace);
+    c.in = r.in;
+    c.out = r.out;
+    c.replaced += r.replaced;
+    switch (r.stop) {
+    case kernel_stop::input_end:
+        return c.finish(coder_status::input_empty);
+    case kernel_stop::output_full:
+        return c.finish(coder_status::output_full);
+    case kernel_stop::cut:  // a high surrogate as the chunk's last unit
+        if (!last) {
+            s.kept_unit = *c.in++;
+            s.kept_count = 1;
+            return c.finish(coder_status::input_empty);
+        }
+        if (!replace) {
+            const std::size_t offset = c.offset_here();
+            const char16_t high = *c.in++;
+            return c.report(coder_status::malformed, offset, 1, high, nullptr, 0);
+        }
+        if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+        ++c.in;
+        return c.finish(coder_status::input_empty);
+    case kernel_stop::bad:
+        break;
+    }
+    const std::size_t offset = c.offset_here();
+    const char16_t u = *c.in++;
+    if (is_high(u) && c.in < c.end && is_low(*c.in)) {
+        const char32_t cp = pair_value(u, *c.in++);
+        return c.report(coder_status::unmappable, offset, 2, cp, nullptr, 0);
+    }
+    if (is_high(u) || is_low(u)) return c.report(coder_status::malformed, offset, 1, u, nullptr, 0);
+    return c.report(coder_status::unmappable, offset, 1, u, nullptr, 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The classes
+// ---------------------------------------------------------------------------
+
+gbk_to_utf8_decoder::gbk_to_utf8_decoder(on_error mode) noexcept { clear(state_, mode); }
+void gbk_to_utf8_decoder::reset() noexcept { clear(state_, state_.mode); }
+coder_result gbk_to_utf8_decoder::convert(std::string_view input, char* output,
+                                          std::size_t output_size, bool last) noexcept {
+    return decode_gbk(state_, input, bytes_of(output), output_size, last,
+                      codec::standard::gbk_to_utf8);
+}
+
+gbk_to_utf16_decoder::gbk_to_utf16_decoder(on_error mode) noexcept { clear(state_, mode); }
+void gbk_to_utf16_decoder::reset() noexcept { clear(state_, state_.mode); }
+coder_result gbk_to_utf16_decoder::convert(std::string_view input, char16_t* output,
+                                           std::size_t output_size, bool last) noexcept {
+    return decode_gbk(state_, input, output, output_size, last, codec::standard::gbk_to_utf16);
+}
+
+utf8_to_gbk_encoder::utf8_to_gbk_encoder(on_error mode) noexcept { clear(state_, mode); }
+void utf8_to_gbk_encoder::reset() noexcept { clear(state_, state_.mode); }
+coder_result utf8_to_gbk_encoder::convert(std::string_view input, char* output,
+                                          std::size_t output_size, bool last) noexcept {
+    return encode_utf8(state_, input, output, output_size, last);
+}
+
+utf16_to_gbk_encoder::utf16_to_gbk_encoder(on_error mode) noexcept { clear(state_, mode); }
+void utf16_to_gbk_encoder::reset() noexcept { clear(state_, state_.mode); }
+coder_result utf16_to_gbk_encoder::convert(std::u16string_view input, char* output,
+                                           std::size_t output_size, bool last) noexcept {
+    return encode_utf16(state_, input, output, output_size, last);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: Apache-2.0
+// The validating converters behind vantrel.hpp: a text of up to 64
+// elements takes the plain level's kernel at every level (the other
+// levels' kernels measured slower there, bench/README.md), a longer one the
+// active level's.
+#include "dispatch/kernels.h"
+#include "standard/kernel.h"
+
+namespace vantrel {
+namespace codec {
+namespace standard {
+
+kernel_result<unsigned char, unsigned char> gbk_to_utf8(const unsigned char* in,
+                                                        const unsigned char* end,
+                                                        unsigned char* out,
+                                                        unsigned char* out_end, bool replace) {
+    if (end - in <= 64) return standard_gbk_to_utf8_plain(in, end, out, out_end, replace);
+    return active_kernels.byte_loop(Kernel::standard_gbk_to_utf8)(in, end, out, out_end,
+                                                               replace);
+}
+
+kernel_result<unsigned char, char16_t> gbk_to_utf16(const unsigned char* in,
+                                                    const unsigned char* end, char16_t* out,
+                                                    char16_t* out_end, bool replace) {
+    if (end - in <= 64) return standard_gbk_to_utf16_plain(in, end, out, out_end, replace);
+    return active_kernels.decode_utf16_loop(Kernel::standard_gbk_to_utf16)(in, end, out, out_end,
+                                                               replace);
+}
+
+kernel_result<unsigned char, unsigned char> utf8_to_gbk(const unsigned char* in,
+                                                        const unsigned char* end,
+                                                        unsigned char* out,
+                                                        unsigned char* out_end, bool replace) {
+    if (end - in <= 64) return standard_utf8_to_gbk_plain(in, end, out, out_end, replace);
+    return active_kernels.byte_loop(Kernel::standard_utf8_to_gbk)(in, end, out, out_end,
+                                                               replace);
+}
+
+kernel_result<char16_t, unsigned char> utf16_to_gbk(const char16_t* in, const char16_t* end,
+                                                    unsigned char* out, unsigned char* out_end,
+                                                    bool replace) {
+    if (end - in <= 64) return standard_utf16_to_gbk_plain(in, end, out, out_end, replace);
+    return active_kernels.encode_utf16_loop(Kernel::standard_utf16_to_gbk)(in, end, out, out_end,
+                                                               replace);
+}
+
+}  // namespace standard
+}  // namespace codec
+}  // namespace vantrel

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: Apache-2.0
+// GBK to UTF-16, validating: the loop behind gbk_to_utf16_decoder.
+//
+// Ratios: ASCII, 80, FF: 1 byte to 1 unit. Pairs: 2 bytes to 1 unit. An
+// invalid lead byte: 1 byte to 1 unit (U+FFFD), the byte after it read
+// again.
+//
+// While 16 input bytes and 16 units of room remain, the loop takes blocks
+// of 16 bytes: all ASCII is widened with two 16-byte stores; a leading run
+// of ASCII is widened the same way (the units past the run are rewritten
+// next); a run of pairs (lead bytes at even offsets, up to 8) is looked up
+// in a table of units and stored as 8 units (past the run the unit of a
+// fixed pair, rewritten next), with one test that none is a non-character.
+// Anything else goes through the character-at-a-time step, which the last
+// bytes use as well. The stores may write up to 16 units past the output
+// they report, inside the room they were given.
+#ifndef VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
+#define VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
+
+#include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
+#include "standard/gbk_pairs.h"
+#include "standard/kernel.h"
+
+namespace vantrel {
+namespace codec {
+namespace standard {
+
+// The index of D6 D0 (U+4E2D), a character.
+constexpr std::size_t kSomePair = 0xD6D0 - 0x8000;
+
+// The 16 bytes at in as 16 units at out.
+inline void widen16(char16_t* out, const unsigned char* in) {
+#if VANTREL_HAVE_SSE2
+    if (kLittleEndian) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+        return;
+    }
+#endif
+    for (int k = 0; k < 16; ++k) out[k] = in[k];
+}
+
+// The plain level's loop, whole: inlined into each level's kernel so that
+// it takes that level's target (the block loops of a level go back to it
+// where a block is not theirs).
+VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16_characters(
+    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+    bool replace) {
+    std::size_t replaced = 0;
+    for (;;) {
+        while (end - in >= 16 && out_end - out >= 16) {
+            const unsigned mask = high_bits16(in);
+            if (mask == 0) {
+                widen16(out, in);
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(mask));
+            if (ascii != 0) {
+                widen16(out, in);
+                in += ascii;
+                out += ascii;
+                continue;
+            }
+            const unsigned leads = ~mask & 0x5555u;
+            const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
+            unsigned missing = 0;
+            for (unsigned k = 0; k < 8; ++k) {
+                const char16_t u = kPairUnits.unit[k < pairs ? pair_index(in + 2 * k) : kSomePair];
+                out[k] = u;
+                missing |= static_cast<unsigned>(u == 0);
+            }
+            if (missing == 0) {
+                in += 2 * pairs;
+                out += pairs;
+                continue;
+            }
+            break;  // 80, FF or a bad trail byte among them
+        }
+        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+
+        // One character.
+        const unsigned char c = *in;
+        if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
+        if (c < 0x80) {
+            *out++ = c;
+            ++in;
+        } else if (is_gbk_single_high(c)) {
+            *out++ = gbk_single_high(c);
+            ++in;
+        } else if (end - in < 2) {
+            return {in, out, kernel_stop::cut, replaced};
+        } else if (is_gbk_trail(in[1])) {
+            *out++ = gbk_pair(c, in[1]);
+            in += 2;
+        } else {
+            if (!replace) return {in, out, kernel_stop::bad, replaced};
+            *out++ = kReplacementChar;
+            ++in;
+            ++replaced;
+        }
+    }
+}
+
+}  // namespace standard
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: Apache-2.0
+// GBK to standard UTF-8, validating: the loop behind gbk_to_utf8_decoder.
+//
+// Ratios: ASCII 1 to 1; a pair 2 to 2 (below U+0800) or 2 to 3; 80 and FF
+// 1 to 3; an invalid lead byte 1 to 3 (U+FFFD), the byte after it read
+// again.
+//
+// While 16 input bytes and 64 bytes of room remain, the loop takes blocks
+// of 16 bytes: all ASCII is one copy; a leading run of ASCII is copied with
+// one 16-byte store (the bytes past the run are rewritten next); a run of
+// pairs (lead bytes at even offsets) is looked up in one table whose word
+// holds the UTF-8 bytes and their length, stored 4 bytes at a time, with
+// one test for the whole run. Anything else (80, FF, a bad trail byte) goes
+// through the character-at-a-time step, which the last bytes use as well.
+// The stores may write up to 16 bytes past the output they report, inside
+// the room they were given.
+#ifndef VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
+#define VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
+
+#include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
+#include "standard/gbk_pairs.h"
+#include "standard/kernel.h"
+
+namespace vantrel {
+namespace codec {
+namespace standard {
+
+// The index of D6 D0 (U+4E2D), a pair whose UTF-8 form takes three bytes.
+constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
+
+// The plain level's loop, whole: inlined into each level's kernel so that
+// it takes that level's target (the block loops of a level go back to it
+// where a block is not theirs).
+VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_utf8_characters(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    std::size_t replaced = 0;
+    for (;;) {
+        // Blocks of 16 bytes.
+        while (end - in >= 16 && out_end - out >= 64) {
+            const unsigned mask = high_bits16(in);
+            if (mask == 0) {
+                copy16(out, in);
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(mask));
+            if (ascii != 0) {
+                copy16(out, in);
+                in += ascii;
+                out += ascii;
+                continue;
+            }
+            // in is at a byte 80-FF: pairs run while the bytes at even
+            // offsets are too, up to 8. Most characters take three bytes:
+            // 8 words are stored 3 bytes apart, those past the run taken
+            // from one fixed three-byte pair (and rewritten later), so that
+            // no branch depends on the run's length. The run counts if the
+            // lengths of all 8 are 3 (their bitwise AND is 3).
+            const unsigned leads = ~mask & 0x5555u;
+            const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
+            std::uint32_t all = ~0u;
+            for (unsigned k = 0; k < 8; ++k) {
+                const std::size_t index = k < pairs ? pair_index(in + 2 * k) : kThreeBytePair;
+                const std::uint32_t w = kUtf8PairWords.word[index];
+                store_u32(out + 3 * k, w);
+                all &= w;
+            }
+            if (utf8_word_length(all) == 3) {
+                in += 2 * pairs;
+                out += 3 * pairs;
+                continue;
+            }
+            // Two-byte characters or something else among them: each word
+            // with its own length, then one character at a time.
+            unsigned char* o = out;
+            all = ~0u;
+            for (unsigned k = 0; k < pairs; ++k) {
+                const std::uint32_t w = kUtf8PairWords.word[pair_index(in + 2 * k)];
+                store_u32(o, w);
+                o += utf8_word_length(w);
+                all &= w;
+            }
+            if (utf8_word_length(all) >= 2) {
+                in += 2 * pairs;
+                out = o;
+                continue;
+            }
+            break;  // something else among them: one character at a time
+        }
+        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+
+        // One character.
+        const unsigned char c = *in;
+        if (c < 0x80) {
+            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
+            *out++ = c;
+            ++in;
+            continue;
+        }
+        char16_t u;
+        int used;
+        bool bad = false;
+        if (is_gbk_single_high(c)) {
+            u = gbk_single_high(c);
+            used = 1;
+        } else if (end - in < 2) {
+            return {in, out, kernel_stop::cut, replaced};
+        } else if (is_gbk_trail(in[1])) {
+            u = gbk_pair(c, in[1]);
+            used = 2;
+        } else {
+            if (!replace) return {in, out, kernel_stop::bad, replaced};
+            u = kReplacementChar;
+            used = 1;
+            bad = true;
+        }
+        if (out_end - out < utf8_length(u)) return {in, out, kernel_stop::output_full, replaced};
+        out += write_utf8(out, u);
+        in += used;
+        replaced += bad ? 1 : 0;
+    }
+}
+
+}  // namespace standard
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H

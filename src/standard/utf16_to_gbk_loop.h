@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: Apache-2.0
+// UTF-16 to GBK, validating: the loop behind utf16_to_gbk_encoder.
+//
+// Ratios: ASCII: 1 unit to 1 byte; other BMP characters: 1 unit to 2 bytes
+// (or 1 for U+20AC and U+F8F5). A surrogate pair and characters with no GBK
+// form: to '?'. An unpaired surrogate: to '?'.
+//
+// While 8 units and 16 bytes of room remain, the loop takes 8 units of
+// ASCII at a time (narrowed with one 8-byte store), and otherwise one unit
+// whose code takes two bytes (surrogates and characters with no GBK form
+// have none). Anything else goes through the character-at-a-time step,
+// which the last units use as well. The stores may write up to 8 bytes past
+// the output they report, inside the room they were given.
+#ifndef VANTREL_STANDARD_UTF16_TO_GBK_LOOP_H
+#define VANTREL_STANDARD_UTF16_TO_GBK_LOOP_H
+
+#include <algorithm>
+#include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
+#include "standard/fast_codes.h"
+#include "standard/kernel.h"
+
+namespace vantrel {
+namespace codec {
+namespace standard {
+
+// True when the 8 units at in are all below 0x80.
+inline bool ascii8(const char16_t* in) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + 4, 8);
+    return ((a | b) & 0xFF80FF80FF80FF80ull) == 0;
+}
+
+// The 8 units at in, all below 0x80, as 8 bytes at out.
+inline void narrow8(unsigned char* out, const char16_t* in) {
+#if VANTREL_HAVE_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+#else
+    for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(in[k]);
+#endif
+}
+
+// The plain level's loop, whole: inlined into each level's kernel so that
+// it takes that level's target (the block loops of a level go back to it
+// where a block is not theirs).
+VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk_characters(
+    const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    std::size_t replaced = 0;
+    for (;;) {
+        while (end - in >= 8 && out_end - out >= 16) {
+            char16_t u = *in;
+            if (u < 0x80) {
+                if (ascii8(in)) {
+                    narrow8(out, in);
+                    in += 8;
+                    out += 8;
+                } else {
+                    *out++ = static_cast<unsigned char>(u);
+                    ++in;
+                }
+                continue;
+            }
+            // A run of characters with two-byte codes (surrogates and
+            // characters with no GBK form have none).
+            const char16_t* const limit = in + std::min(end - in - 8, (out_end - out - 16) / 2);
+            std::uint16_t code = tables::cp936_encode(u);
+            if (code <= 0xFF) break;
+            for (;;) {
+                store_be16(out, code);
+                ++in;
+                out += 2;
+                if (in > limit || (u = *in) < 0x80) break;
+                code = tables::cp936_encode(u);
+                if (code <= 0xFF) break;
+            }
+        }
+        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+
+        // One character.
+        const char16_t u = *in;
+        if (u < 0x80) {
+            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
+            *out++ = static_cast<unsigned char>(u);
+            ++in;
+            continue;
+        }
+        int used = 1;
+        unsigned char bytes[2];
+        int n = 0;
+        if (u >= 0xD800 && u <= 0xDFFF) {
+            if (u <= 0xDBFF) {
+                if (end - in < 2) return {in, out, kernel_stop::cut, replaced};
+                if (in[1] >= 0xDC00 && in[1] <= 0xDFFF) used = 2;  // a pair: no GBK form
+            }
+        } else {
+            n = gbk_encode(u, bytes);
+        }
+        if (n == 0) {
+            if (!replace) return {in, out, kernel_stop::bad, replaced};
+            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
+            *out++ = tables::kDefaultChar;
+            ++replaced;
+        } else {
+            if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
+            out[0] = bytes[0];
+            if (n == 2) out[1] = bytes[1];
+            out += n;
+        }
+        in += used;
+    }
+}
+
+}  // namespace standard
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_STANDARD_UTF16_TO_GBK_LOOP_H

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: Apache-2.0
+// Standard UTF-8 to GBK, validating: the loop behind utf8_to_gbk_encoder.
+//
+// Ratios: ASCII 1 to 1; two- and three-byte characters to 2 bytes (or 1 for
+// U+20AC and U+F8F5); four-byte characters and characters with no GBK form
+// to '?'; a malformed maximal subpart (1 to 3 bytes) to '?'.
+//
+// While 32 input bytes and 32 bytes of room remain, the loop takes: 16
+// bytes of ASCII in one copy; a leading run of ASCII with one 16-byte store
+// (the bytes past the run are rewritten next); runs of five three-byte
+// sequences whose form one vector comparison checks and whose five codes
+// (from a table that turns overlong forms away) are all two-byte ones, in
+// two stores each; single three- or two-byte characters with a two-byte
+// code. Anything else (and the last bytes) goes through the validating
+// character-at-a-time step. The stores may write up to 16 bytes past the
+// output they report (the AVX-512 level's blocks up to 22), inside the room
+// they were given.
+//
+// The levels' kernels (src/plain, src/avx2, src/avx512): plain takes the
+// code points of the five sequences two at a time from 8-byte words
+// (PlainUnits); the AVX2 level (where PEXT runs in hardware) one PEXT each
+// (PextUnits); the AVX-512 level takes 64-byte blocks in one vector each and
+// leaves the rest to this loop with PextUnits.
+#ifndef VANTREL_STANDARD_UTF8_TO_GBK_LOOP_H
+#define VANTREL_STANDARD_UTF8_TO_GBK_LOOP_H
+
+#include <algorithm>
+
+#include "dispatch/isa_target.h"
+
+#include "generic/ascii_run.h"
+#include "generic/code_layout.h"
+#include "generic/unaligned.h"
+#include "standard/fast_codes.h"
+#include "standard/kernel.h"
+
+namespace vantrel {
+namespace codec {
+namespace standard {
+
+// The code point of a three-byte sequence whose form is known to be right.
+inline std::uint16_t three_byte_unit(const unsigned char* q) {
+    return static_cast<std::uint16_t>((q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu));
+}
+
+// The code points of the two three-byte sequences in the first six bytes of
+// the little-endian word x, at bits 0-15 and 24-39 of the result: the
+// payload bits of both moved into place with one mask and shift per byte
+// position.
+inline std::uint64_t two_three_byte_units(std::uint64_t x) {
+    return (x & 0x0F00000Full) << 12 | (x & 0x3F00003F00ull) >> 2 | (x & 0x3F00003F0000ull) >> 16;
+}
+
+// True when the 15 bytes at p are five sequences 1110xxxx 10xxxxxx
+// 10xxxxxx. (Led by E0 they may be overlong: kFast turns those away.)
+inline bool five_three_byte_forms(const unsigned char* p) {
+#if VANTREL_HAVE_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i form_mask = _mm_setr_epi8(
+        -16, -64, -64, -16, -64, -64, -16, -64, -64, -16, -64, -64, -16, -64, -64, 0);
+    const __m128i form = _mm_setr_epi8(
+        -32, -128, -128, -32, -128, -128, -32, -128, -128, -32, -128, -128, -32, -128, -128, 0);
+    const unsigned shape = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, form_mask), form)));
+    return shape == 0xFFFFu;
+#else
+    for (int k = 0; k < 15; k += 3) {
+        if ((p[k] & 0xF0) != 0xE0 || (p[k + 1] & 0xC0) != 0x80 ||
+            (p[k + 2] & 0xC0) != 0x80) {
+            return false;
+        }
+    }
+    return true;
+#endif
+}
+
+// The code points of the five sequences at p (forms known right) without
+// PEXT: two at a time from 8-byte words on little-endian machines.
+struct PlainUnits {
+    VANTREL_ALWAYS_INLINE void operator()(const unsigned char* p, std::uint16_t* unit) const {
+        if (kLittleEndian) {
+            const std::uint64_t u01 = two_three_byte_units(load_u64(p));
+            const std::uint64_t u23 = two_three_byte_units(load_u64(p + 6));
+            unit[0] = static_cast<std::uint16_t>(u01);
+            unit[1] = static_cast<std::uint16_t>(u01 >> 24);
+            unit[2] = static_cast<std::uint16_t>(u23);
+            unit[3] = static_cast<std::uint16_t>(u23 >> 24);
+        } else {
+            for (unsigned k = 0; k < 4; ++k) unit[k] = three_byte_unit(p + 3 * k);
+        }
+        unit[4] = three_byte_unit(p + 12);
+    }
+    VANTREL_ALWAYS_INLINE std::uint16_t one(const unsigned char* p) const { return three_byte_unit(p); }
+};
+
+// The plain level's loop, whole; Units gives the code points of five
+// three-byte sequences. Inlined into each level's kernel so that it takes
+// that level's target.
+template <class Units>
+VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to_gbk_characters(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace, Units units) {
+    std::size_t replaced = 0;
+    for (;;) {
+        // The fast paths write no more bytes than they read, so below this
+        // bound on the input 32 bytes of input and of room remain.
+        const std::ptrdiff_t fast = std::min(end - in, out_end - out) - 32;
+        const unsigned char* const fast_end = in + (fast > 0 ? fast : 0);
+        while (in < fast_end) {
+            const unsigned mask = high_bits16(in);
+            if (mask == 0) {
+                copy16(out, in);
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(mask));
+            if (ascii != 0) {
+                copy16(out, in);
+                in += ascii;
+                out += ascii;
+                continue;
+            }
+            if (five_three_byte_forms(in)) {
+                const unsigned char* const start = in;
+                do {
+                    std::uint16_t unit[5];
+                    units(in, unit);
+                    std::uint16_t code[5];
+                    for (unsigned k = 0; k < 5; ++k) code[k] = kFast.code[unit[k]];
+                    if (((code[0] & code[1] & code[2] & code[3] & code[4]) & kLeadBit) == 0) break;
+                    const std::uint64_t four =
+                        kLittleEndian ? (std::uint64_t{code[3]} << 48 | std::uint64_t{code[2]} << 32 |
+                                         std::uint64_t{code[1]} << 16 | code[0])
+                                      : (std::uint64_t{code[0]} << 48 | std::uint64_t{code[1]} << 32 |
+                                         std::uint64_t{code[2]} << 16 | code[3]);
+                    store_u64(out, four);
+                    store_u16(out + 8, code[4]);
+                    in += 15;
+                    out += 10;
+                } while (in < fast_end && five_three_byte_forms(in));
+                if (in != start) continue;
+            }
+            // One three-byte character (overlong ones have no kFast code).
+            const unsigned char c = in[0];
+            if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
+                std::uint16_t code = kFast.code[units.one(in)];
+                if (code & kLeadBit) {
+                    // and the next ones while they are three-byte characters
+                    do {
+                        store_u16(out, code);
+                        in += 3;
+                        out += 2;
+                        if (in >= fast_end || (in[0] & 0xF0) != 0xE0 || (in[1] & 0xC0) != 0x80 ||
+                            (in[2] & 0xC0) != 0x80) {
+                            break;
+                        }
+                        code = kFast.code[units.one(in)];
+                    } while (code & kLeadBit);
+                    continue;
+                }
+            } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
+                // One two-byte character (C0 and C1 would be overlong).
+                const std::uint16_t code = tables::cp936_encode(
+                    static_cast<std::uint16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu)));
+                if (code & 0x8000u) {
+                    store_be16(out, code);
+                    in += 2;
+                    out += 2;
+                    continue;
+                }
+            }
+            break;
+        }
+        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+
+        // One character, validated.
+        const unsigned char c = *in;
+        if (c < 0x80) {
+            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
+            *out++ = c;
+            ++in;
+            continue;
+        }
+        const utf8_char ch = read_utf8(in, static_cast<std::size_t>(end - in));
+        if (ch.length == 0) return {in, out, kernel_stop::cut, replaced};
+        unsigned char bytes[2];
+        const int n = ch.length > 0 ? gbk_encode(ch.cp, bytes) : 0;
+        if (n == 0) {
+            if (!replace) return {in, out, kernel_stop::bad, replaced};
+            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
+            *out++ = tables::kDefaultChar;
+            ++replaced;
+        } else {
+            if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
+            out[0] = bytes[0];
+            if (n == 2) out[1] = bytes[1];
+            out += n;
+        }
+        in += ch.length > 0 ? ch.length : -ch.length;
+    }
+}
+
+#if VANTREL_X86_VARIANTS
+// The code points with PEXT, out of a byte-swapped word in one step (where
+// PEXT runs in hardware: the AVX2 and AVX-512 levels).
+struct PextUnits {
+    VANTREL_TARGET_AVX2 void operator()(const unsigned char* p, std::uint16_t* unit) const {
+        for (unsigned k = 0; k < 5; ++k) {
+            unit[k] = static_cast<std::uint16_t>(
+                __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p + 3 * k)), 0x0F3F3F00u));
+        }
+    }
+    VANTREL_TARGET_AVX2 std::uint16_t one(const unsigned char* p) const {
+        return static_cast<std::uint16_t>(
+            __builtin_ia32_pext_si(__builtin_bswap32(load_u32(p)), 0x0F3F3F00u));
+    }
+};
+#endif
+
+}  // namespace standard
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_STANDARD_UTF8_TO_GBK_LOOP_H

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: Apache-2.0
+// Simplified <-> traditional lookups of code page 936 characters and phrases,
+// over tables generated from OpenCC's dictionaries (tools/gen_script_tables.py
+// for single characters, tools/gen_phrase_tables.py for phrases). The lookups
+// are inline so that the mapping walks keep them in their inner loops.
+#ifndef VANTREL_TABLES_SCRIPT_TABLES_H
+#define VANTREL_TABLES_SCRIPT_TABLES_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generic/visibility.h"
+
+namespace vantrel {
+namespace tables {
+
+namespace script_internal {
+// One table per direction: 126 x 256 units (63 KB each), index
+// (lead - 0x81) * 256 + trail. Every entry holds the pair after mapping, as
+// lead << 8 | trail: the counterpart of a character that has one, the pair
+// itself otherwise (a character that keeps its form, and every pair whose
+// trail byte cannot end a character: 0x00-0x3F, 0x7F, 0xFF).
+extern const std::uint16_t kToTraditional[126 * 256] VANTREL_HIDDEN;
+extern const std::uint16_t kToSimplified[126 * 256] VANTREL_HIDDEN;
+}  // namespace script_internal
+
+// The characters of the code page whose counterpart it does not hold (the
+// tables above keep their form), with that counterpart, for text that can
+// hold it: `count` entries of three units, lead << 8 | trail, then the
+// code point's high and low 16 bits, sorted by the first.
+struct WideCharacters {
+    const std::uint16_t* units;
+    std::size_t count;
+};
+
+extern const WideCharacters kWideToTraditional VANTREL_HIDDEN;
+extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
+
+// A phrase dictionary of one direction, looked up by the first two
+// characters of a phrase (its bigram). A small dictionary has a filter of
+// one bit per bigram (2^filter_bits bits, at most one in 32 set), which tells
+// most bigrams that start no phrase without reading the dictionary; a large
+// one has none (filter_bits 0). The phrases that share a first
+// character have a region of their own, so the regions of a text's frequent
+// characters stay in cache, and a lookup reads one region entry and one
+// 8-byte bucket:
+//   first_regions[(lead - 0x81) * 256 + trail] of the first character is
+//     its region, first bucket << 4 | bits: 2^bits buckets (0, the one empty
+//     bucket 0, for a character that starts no phrase);
+//   buckets[] hold four 16-bit lanes (lane k in bits 16k to 16k + 15), each
+//     the second character of a bigram as lead | trail << 8, or 0xFFFF;
+//     second character s sits in bucket bucket_of(s, bits) of its region;
+//   groups[4 * bucket + lane] is the offset in `entries` of the phrases that
+//     start with that bigram (0, an empty group, for an empty lane): longest
+//     first, each as
+//       n (one byte, characters in the phrase, at least 2)
+//       the phrase's characters after the bigram (2 * (n - 2) bytes)
+//       the mapped phrase (2 * n bytes)
+//     and a 0 byte after the last one; eight bytes follow the last group;
+//   bigram_filter, when filter_bits is not 0, has the bit
+//     filter_bit(first, second, filter_bits) set for every bigram of the
+//     dictionary (bit b: bit b % 64 of word b / 64);
+//   wide_phrases lists the characters of mapped phrases that the code page
+//     does not hold (the phrase keeps the source character there), for text
+//     that can hold them: the offset of the phrase's record (its byte n) in
+//     `entries`, the character's index in the phrase, its code point; three
+//     zeros end the list.
+// Every character of a phrase and of its mapped form is a double-byte
+// character, so a phrase maps in place.
+struct PhraseDictionary {
+    const std::uint32_t* first_regions;
+    const std::uint64_t* buckets;
+    const std::uint32_t* groups;
+    const unsigned char* entries;
+    const std::uint32_t* wide_phrases;
+    std::size_t max_phrase_bytes;  // the longest phrase, in bytes
+    const std::uint64_t* bigram_filter;
+    unsigned filter_bits;
+};
+
+extern const PhraseDictionary kPhrasesToTraditional VANTREL_HIDDEN;
+extern const PhraseDictionary kPhrasesToSimplified VANTREL_HIDDEN;
+
+
+enum class ScriptMapping { to_traditional, to_simplified };
+
+inline const std::uint16_t* character_table(ScriptMapping mapping) {
+    return mapping == ScriptMapping::to_traditional ? script_internal::kToTraditional
+                                                     : script_internal::kToSimplified;
+}
+
+inline const WideCharacters& wide_characters(ScriptMapping mapping) {
+    return mapping == ScriptMapping::to_traditional ? kWideToTraditional : kWideToSimplified;
+}
+
+inline const PhraseDictionary& phrase_dictionary(ScriptMapping mapping) {
+    return mapping == ScriptMapping::to_traditional ? kPhrasesToTraditional
+                                                     : kPhrasesToSimplified;
+}
+
+// The bucket of second character `second` in a region of 2^bits buckets
+// (the generator places them the same way).
+constexpr std::uint32_t kPhraseHash = 0x9E3779B1u;
+
+inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
+    return static_cast<std::uint32_t>(second * kPhraseHash) >> (31 - bits) >> 1;
+}
+
+// The filter bit of the bigram of first character `first` ((lead - 0x81) *
+// 256 + trail) and second character `second` (lead | trail << 8).
+inline std::uint32_t filter_bit(std::uint32_t first, std::uint32_t second, unsigned bits) {
+    return ((first << 16 | second) * kPhraseHash) >> (32 - bits);
+}
+
+// Whether the filter (filter_bits not 0) lets that bigram pass: always when
+// some phrase starts with it, seldom otherwise. One load from at most 8 KB.
+inline bool may_have_phrases(const PhraseDictionary& d, std::uint32_t first,
+                             std::uint32_t second) {
+    const std::uint32_t bit = filter_bit(first, second, d.filter_bits);
+    return (d.bigram_filter[bit / 64] >> (bit % 64) & 1u) != 0;
+}
+
+// The bucket where the bigram of first character `first` ((lead - 0x81) *
+// 256 + trail) and second character `second` (lead | trail << 8) would be.
+inline std::uint32_t phrase_bucket(const PhraseDictionary& d, std::uint32_t first,
+                                   std::uint32_t second) {
+    const std::uint32_t region = d.first_regions[first];
+    return (region >> 4) + bucket_of(second, region & 15u);
+}
+
+// The lanes of `bucket` that hold `second`, as the high bit of each such
+// 16-bit lane. A lane above one that holds it may show too (the borrow of
+// the subtraction), so the lowest bit set is always a lane that holds it,
+// and the mask is 0 only when none does.
+inline std::uint64_t lanes_holding(std::uint64_t bucket, std::uint32_t second) {
+    constexpr std::uint64_t kLaneOnes = 0x0001000100010001ull;
+    const std::uint64_t x = bucket ^ (second * kLaneOnes);
+    return (x - kLaneOnes) & ~x & (kLaneOnes << 15);
+}
+
+// Whether some phrase starts with that bigram: one bucket, its four lanes
+// compared at once, no branch.
+inline bool has_phrases(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
+    return lanes_holding(d.buckets[phrase_bucket(d, first, second)], second) != 0;
+}
+
+// The phrases that start with that bigram, longest first (format above); an
+// empty group when none does.
+inline const unsigned char* find_phrases(const PhraseDictionary& d, std::uint32_t first,
+                                         std::uint32_t second) {
+    const std::uint32_t bucket = phrase_bucket(d, first, second);
+    const std::uint64_t lanes = lanes_holding(d.buckets[bucket], second);
+    if (lanes == 0) return d.entries;
+    const auto lane = static_cast<unsigned>(__builtin_ctzll(lanes)) / 16;
+    return d.entries + d.groups[4 * bucket + lane];
+}
+
+}  // namespace tables
+}  // namespace vantrel
+
+#endif  // VANTREL_TABLES_SCRIPT_TABLES_H

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: Apache-2.0
+// Every test of a fixture derived from EveryLevel runs once for each
+// instruction-set level this processor runs, in one process: the fixture
+// puts the level's kernels in place (dispatch/kernels.h) before the test
+// and the table chosen at load back after it.
+//
+//   class GbkToUtf8 : public vantrel_test::EveryLevel {};
+//   VANTREL_AT_EVERY_LEVEL(GbkToUtf8);
+//   TEST_P(GbkToUtf8, ...) { ... }
+#ifndef VANTREL_TESTS_LEVELS_H
+#define VANTREL_TESTS_LEVELS_H
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "dispatch/kernels.h"
+
+namespace vantrel_test {
+
+// The levels this processor runs, lowest first.
+inline std::vector<vantrel::codec::Isa> supported_levels() {
+    std::vector<vantrel::codec::Isa> all;
+    for (vantrel::codec::Isa isa :
+         {vantrel::codec::Isa::plain, vantrel::codec::Isa::avx2, vantrel::codec::Isa::avx512}) {
+        if (isa <= vantrel::codec::supported_isa()) all.push_back(isa);
+    }
+    return all;
+}
+
+class EveryLevel : public testing::TestWithParam<vantrel::codec::Isa> {
+protected:
+    void SetUp() override { vantrel::codec::use_kernels_for(GetParam()); }
+    void TearDown() override { vantrel::codec::active_kernels = loaded_; }
+
+private:
+    vantrel::codec::Kernels loaded_ = vantrel::codec::active_kernels;
+};
+
+inline std::string level_name(const testing::TestParamInfo<vantrel::codec::Isa>& info) {
+    return vantrel::codec::isa_name(info.param);
+}
+
+}  // namespace vantrel_test
+
+#define VANTREL_AT_EVERY_LEVEL(Fixture)                                                   \
+    INSTANTIATE_TEST_SUITE_P(Level, Fixture,                                              \
+                             testing::ValuesIn(vantrel_test::supported_levels()),         \
+                             vantrel_test::level_name)
+
+#endif  // VANTREL_TESTS_LEVELS_H
