@@ -64,8 +64,14 @@ prepare_standard whole "$fortunes/chinese" "$data/man_zh_CN.txt"
 printf 'Hello, 世界! GBK 文本 ok' | to_gbk >"$data/short.gbk"   # 24 bytes
 iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON \
-  -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON >/dev/null
+# A folder configured already (CI passes its test build, Release with
+# warnings as errors) gains the benchmark and keeps the rest of its settings.
+if [ -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DVANTREL_BUILD_BENCH=ON >/dev/null
+else
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON \
+    -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON >/dev/null
+fi
 cmake --build "$build" -j2 --target vantrel_bench vantrel_variants_bench
 # Built from a copy, so that the Cargo.lock of whichever cargo ran last (its
 # format differs between versions) stays out of the source tree.

@@ -7,4 +7,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/prereqs.sh clang-14
-BUILD_DIR=${BUILD_DIR:-build-clang} exec scripts/test.sh -DCMAKE_CXX_COMPILER=clang++-14 "$@"
+BUILD_DIR=${BUILD_DIR:-build-clang} exec scripts/test.sh -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON "$@"

@@ -6,8 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/prereqs.sh cmake make g++
+# BUILD_DIR names the build folder (default build-example); one already
+# configured, such as CI's test build, is reused as it is.
 build=${BUILD_DIR:-build-example}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF >/dev/null
+[ -f "$build/CMakeCache.txt" ] ||
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target vantrel_cli >/dev/null
 tool=$build/cli/vantrel
 sample=examples/sample.gbk.txt
