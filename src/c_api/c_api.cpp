@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The C interface of include/vantrel_c.h over the library's streaming
-// objects (src/frame/modern_streams.cpp) and mapping walks (src/script/).
-// A vantrel_coder holds one coder_body: which conversion, and the state of
-// its streaming object.
+// conversions (src/frame/modern_streams.cpp) and mapping walks
+// (src/script/). A vantrel_coder holds one coder_body: which conversion,
+// and its state.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -10,7 +10,9 @@
 #include <type_traits>
 
 #include "Vantrel.h"
+#include "c_api/streams.h"
 #include "codec/standard_kernel.h"
+#include "script/script_map.h"
 #include "script/utf8_script_map.h"
 #include "vantrel.hpp"
 #include "vantrel_c.h"
@@ -26,6 +28,10 @@ static_assert(VANTREL_INPUT_EMPTY == static_cast<int>(coder_status::input_empty)
               VANTREL_OUTPUT_FULL == static_cast<int>(coder_status::output_full) &&
               VANTREL_MALFORMED == static_cast<int>(coder_status::malformed) &&
               VANTREL_UNMAPPABLE == static_cast<int>(coder_status::unmappable));
+static_assert(VANTREL_S2T == static_cast<int>(script_mapping::s2t) &&
+              VANTREL_T2S == static_cast<int>(script_mapping::t2s));
+static_assert(VANTREL_BY_PHRASE == static_cast<int>(map_unit::phrase) &&
+              VANTREL_BY_CHARACTER == static_cast<int>(map_unit::character));
 
 // A conversion value that no coder has: set by a failed init.
 constexpr std::uint32_t kNoConversion = 0xFFFFFFFFu;
@@ -33,15 +39,10 @@ constexpr std::uint32_t kNoConversion = 0xFFFFFFFFu;
 struct coder_body {
     std::uint32_t conversion;
     std::uint32_t bad_status;  // of the last bad input reported
-    // The streaming object of the conversion (all four have one layout).
-    alignas(gbk_to_utf8_decoder) unsigned char object[sizeof(gbk_to_utf8_decoder)];
+    streaming::coder_state state;
 };
 
-static_assert(sizeof(gbk_to_utf16_decoder) == sizeof(gbk_to_utf8_decoder) &&
-              sizeof(utf8_to_gbk_encoder) == sizeof(gbk_to_utf8_decoder) &&
-              sizeof(utf16_to_gbk_encoder) == sizeof(gbk_to_utf8_decoder));
-static_assert(std::is_trivially_copyable_v<gbk_to_utf8_decoder> &&
-              std::is_trivially_copyable_v<coder_body>,
+static_assert(std::is_trivially_copyable_v<coder_body>,
               "a vantrel_coder may be copied with memcpy");
 // The caller's struct: its size and alignment are the interface's, fixed;
 // what the library keeps in it must fit, with the rest held for later.
@@ -51,25 +52,15 @@ static_assert(alignof(vantrel_coder) == alignof(std::uint64_t),
 static_assert(sizeof(coder_body) <= sizeof(vantrel_coder) &&
               alignof(coder_body) <= alignof(vantrel_coder));
 // The other structs are part of the ABI too: one layout on every compiler
-// of a platform (the checks below hold on 32-bit and 64-bit targets alike).
+// of a platform (the sizes below hold on 32-bit and 64-bit targets alike).
 static_assert(sizeof(vantrel_result) == 4 * sizeof(std::size_t));
-static_assert(sizeof(vantrel_bad_input) == 3 * sizeof(std::size_t) + 12 ||
-              sizeof(vantrel_bad_input) == 3 * sizeof(std::size_t) + 16);
+static_assert(sizeof(vantrel_bad_input) == 3 * sizeof(std::size_t) + 16);
 
 coder_body* body(vantrel_coder* coder) {
     return std::launder(reinterpret_cast<coder_body*>(coder));
 }
 const coder_body* body(const vantrel_coder* coder) {
     return std::launder(reinterpret_cast<const coder_body*>(coder));
-}
-
-template <class Coder>
-Coder& object(coder_body* b) {
-    return *std::launder(reinterpret_cast<Coder*>(b->object));
-}
-template <class Coder>
-const Coder& object(const coder_body* b) {
-    return *std::launder(reinterpret_cast<const Coder*>(b->object));
 }
 
 bool known(vantrel_conversion conversion) {
@@ -96,19 +87,6 @@ vantrel_result to_c(coder_body* b, const coder_result& r) {
     return vantrel_result{static_cast<vantrel_status>(r.status), r.read, r.written, r.replaced};
 }
 
-const bad_input& error_of(const coder_body* b) {
-    switch (b->conversion) {
-    case VANTREL_UTF8_TO_GBK:
-        return object<utf8_to_gbk_encoder>(b).error();
-    case VANTREL_GBK_TO_UTF16:
-        return object<gbk_to_utf16_decoder>(b).error();
-    case VANTREL_UTF16_TO_GBK:
-        return object<utf16_to_gbk_encoder>(b).error();
-    default:
-        return object<gbk_to_utf8_decoder>(b).error();
-    }
-}
-
 std::string_view bytes_in(const void* input, std::size_t length) {
     return {static_cast<const char*>(input), length};
 }
@@ -124,25 +102,11 @@ int vantrel_coder_init(vantrel_coder* coder, vantrel_conversion conversion,
     b->bad_status = VANTREL_MALFORMED;
     if (!known(conversion) || !known(mode)) {
         b->conversion = kNoConversion;
-        new (b->object) gbk_to_utf8_decoder(on_error::replace);
+        streaming::start(b->state, on_error::replace);
         return -1;
     }
     b->conversion = static_cast<std::uint32_t>(conversion);
-    const auto m = static_cast<on_error>(mode);
-    switch (conversion) {
-    case VANTREL_UTF8_TO_GBK:
-        new (b->object) utf8_to_gbk_encoder(m);
-        break;
-    case VANTREL_GBK_TO_UTF16:
-        new (b->object) gbk_to_utf16_decoder(m);
-        break;
-    case VANTREL_UTF16_TO_GBK:
-        new (b->object) utf16_to_gbk_encoder(m);
-        break;
-    default:
-        new (b->object) gbk_to_utf8_decoder(m);
-        break;
-    }
+    streaming::start(b->state, static_cast<on_error>(mode));
     return 0;
 }
 
@@ -153,18 +117,20 @@ vantrel_result vantrel_coder_convert(vantrel_coder* coder, const void* input,
     const bool end = last != 0;
     switch (b->conversion) {
     case VANTREL_GBK_TO_UTF8:
-        return to_c(b, object<gbk_to_utf8_decoder>(b).convert(
-            bytes_in(input, input_length), static_cast<char*>(output), output_length, end));
+        return to_c(b, streaming::gbk_to_utf8(b->state, bytes_in(input, input_length),
+                                              static_cast<char*>(output), output_length, end));
     case VANTREL_UTF8_TO_GBK:
-        return to_c(b, object<utf8_to_gbk_encoder>(b).convert(
-            bytes_in(input, input_length), static_cast<char*>(output), output_length, end));
+        return to_c(b, streaming::utf8_to_gbk(b->state, bytes_in(input, input_length),
+                                              static_cast<char*>(output), output_length, end));
     case VANTREL_GBK_TO_UTF16:
-        return to_c(b, object<gbk_to_utf16_decoder>(b).convert(
-            bytes_in(input, input_length), static_cast<char16_t*>(output), output_length, end));
+        return to_c(b, streaming::gbk_to_utf16(b->state, bytes_in(input, input_length),
+                                               static_cast<char16_t*>(output), output_length,
+                                               end));
     case VANTREL_UTF16_TO_GBK:
-        return to_c(b, object<utf16_to_gbk_encoder>(b).convert(
-            std::u16string_view(static_cast<const char16_t*>(input), input_length),
-            static_cast<char*>(output), output_length, end));
+        return to_c(b, streaming::utf16_to_gbk(
+                           b->state,
+                           std::u16string_view(static_cast<const char16_t*>(input), input_length),
+                           static_cast<char*>(output), output_length, end));
     default:
         return vantrel_result{VANTREL_MALFORMED, 0, 0, 0};
     }
@@ -172,27 +138,12 @@ vantrel_result vantrel_coder_convert(vantrel_coder* coder, const void* input,
 
 void vantrel_coder_reset(vantrel_coder* coder) {
     coder_body* const b = body(coder);
-    switch (b->conversion) {
-    case VANTREL_GBK_TO_UTF8:
-        object<gbk_to_utf8_decoder>(b).reset();
-        break;
-    case VANTREL_UTF8_TO_GBK:
-        object<utf8_to_gbk_encoder>(b).reset();
-        break;
-    case VANTREL_GBK_TO_UTF16:
-        object<gbk_to_utf16_decoder>(b).reset();
-        break;
-    case VANTREL_UTF16_TO_GBK:
-        object<utf16_to_gbk_encoder>(b).reset();
-        break;
-    default:
-        break;
-    }
+    streaming::start(b->state, b->state.mode);
 }
 
 void vantrel_coder_bad_input(const vantrel_coder* coder, vantrel_bad_input* bad) {
     const coder_body* const b = body(coder);
-    const bad_input& e = error_of(b);
+    const bad_input& e = b->state.error;
     *bad = vantrel_bad_input{};
     bad->status = b->bad_status == VANTREL_UNMAPPABLE ? VANTREL_UNMAPPABLE : VANTREL_MALFORMED;
     bad->encoding = input_encoding(b->conversion);
@@ -272,10 +223,19 @@ std::size_t vantrel_map_gbk_in_place(vantrel_script_mapping mapping, vantrel_map
         (unit != VANTREL_BY_PHRASE && unit != VANTREL_BY_CHARACTER)) {
         return 0;
     }
-    return map_gbk_in_place(mapping == VANTREL_S2T ? script_mapping::s2t : script_mapping::t2s,
-                            text, length,
-                            unit == VANTREL_BY_PHRASE ? map_unit::phrase : map_unit::character,
-                            more != 0);
+    const auto internal = mapping == VANTREL_S2T ? script::ScriptMapping::to_traditional
+                                                 : script::ScriptMapping::to_simplified;
+    auto* bytes = reinterpret_cast<unsigned char*>(text);
+    if (unit == VANTREL_BY_PHRASE) return script::map_phrases(internal, bytes, length, more != 0);
+    script::map_characters(internal, bytes, length);
+    if (more == 0) return length;
+    // A lead byte at the end waits for its trail: find where the walk's last
+    // character starts, going back over the bytes that can only be trails.
+    std::size_t k = length;
+    while (k > 0 && bytes[k - 1] >= 0x81 && bytes[k - 1] <= 0xFE) --k;
+    // bytes[k, length) are lead-range bytes after a byte that is none: the
+    // walk takes them two by two, so an odd count ends with a lone lead.
+    return (length - k) % 2 == 1 ? length - 1 : length;
 }
 
 vantrel_result vantrel_map_utf8(vantrel_script_mapping mapping, vantrel_map_unit unit,
