@@ -654,6 +654,65 @@ static void test_map_utf8(void) {
     }
 }
 
+/* Long texts of phrases, characters outside GBK and malformed bytes, built
+ * at random: mapped in chunks cut at random into buffers of every room
+ * from 1 to 300 bytes (so that the mapping stops for want of room inside
+ * phrases and runs), the output is the whole text's in one call. */
+static void test_map_utf8_long_texts(void) {
+    static const char* const pieces[] = {"白发", "北斗", "干戈", "锻炼", "变徵", "發", "a",
+                                         " ", "😀", "é", "\x80", "\xE5\x8F", "\xEF\xBB\xBF",
+                                         "头发", "皇后", "后来", "面条", "朱鹮", "騧"};
+    static char text[2048], whole[8192], out[8192];
+    unsigned long seed = 12345;
+    int round;
+    for (round = 0; round < 20; ++round) {
+        size_t n = 0, expected, room;
+        const vantrel_script_mapping mapping = round % 2 ? VANTREL_T2S : VANTREL_S2T;
+        const vantrel_map_unit unit = round % 4 < 2 ? VANTREL_BY_PHRASE : VANTREL_BY_CHARACTER;
+        vantrel_result res;
+        while (n < 600) {
+            const char* piece;
+            seed = seed * 1103515245ul + 12345ul;
+            piece = pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+            memcpy(text + n, piece, strlen(piece));
+            n += strlen(piece);
+        }
+        res = vantrel_map_utf8(mapping, unit, VANTREL_REPLACE, 0, text, n, whole, sizeof whole, 0,
+                               NULL);
+        CHECK(res.status == VANTREL_INPUT_EMPTY && res.read == n, "long text");
+        expected = res.written;
+        for (room = 1; room <= 300; room += 1 + room / 16) {
+            size_t done = 0, written = 0, fed = 0;
+            int guard = 0;
+            /* Chunks end at random points; the unmapped rest is given
+             * again, with the next chunk behind it. */
+            while (guard++ < 100000) {
+                size_t give = room;
+                int more;
+                seed = seed * 1103515245ul + 12345ul;
+                if (fed < n) fed += 1 + (seed >> 16) % 97;
+                if (fed > n) fed = n;
+                more = fed < n;
+                res = vantrel_map_utf8(mapping, unit, VANTREL_REPLACE, done, text + done,
+                                       fed - done, out + written, give, more, NULL);
+                if (res.status == VANTREL_OUTPUT_FULL && res.read == 0 && res.written == 0) {
+                    /* Too little room to map anything: a bigger buffer. */
+                    give = vantrel_map_utf8_max_output_length(fed - done);
+                    res = vantrel_map_utf8(mapping, unit, VANTREL_REPLACE, done, text + done,
+                                           fed - done, out + written, give, more, NULL);
+                    CHECK(res.status == VANTREL_INPUT_EMPTY, "long text, big buffer");
+                }
+                CHECK(res.written <= give, "long text");
+                done += res.read;
+                written += res.written;
+                if (!more && res.status == VANTREL_INPUT_EMPTY) break;
+            }
+            CHECK(done == n, "long text");
+            CHECK(written == expected && memcmp(out, whole, expected) == 0, "long text");
+        }
+    }
+}
+
 /* The project's version, from the build (VANTREL_EXPECTED_VERSION). */
 static void test_version(void) {
     unsigned major = 0, minor = 0, patch = 0;
@@ -678,6 +737,7 @@ int main(void) {
     test_describe();
     test_map_gbk();
     test_map_utf8();
+    test_map_utf8_long_texts();
     test_version();
     if (failures != 0) {
         printf("%d checks failed\n", failures);
