@@ -13,8 +13,8 @@
  *   - vantrel_convert                      a whole text in one call
  *   - vantrel_max_output_length            output room that always suffices
  *   - vantrel_describe                     a bad input in words
- *   - vantrel_map_gbk_in_place,
- *     vantrel_map_utf8                     simplified <-> traditional Chinese
+ *   - vantrel_map_gbk_in_place, vantrel_map_utf8,
+ *     vantrel_map_utf8_max_output_length   simplified <-> traditional Chinese
  *   - vantrel_version, vantrel_version_string
  *
  * Memory: the caller owns every buffer and every state object (a
@@ -284,7 +284,7 @@ VANTREL_C_API size_t vantrel_map_gbk_in_place(vantrel_script_mapping mapping,
  *   VANTREL_INPUT_EMPTY: `read` bytes are mapped: all of them with more = 0;
  *     with more != 0 the rest belongs in front of the next chunk.
  *   VANTREL_OUTPUT_FULL: `read` bytes are mapped into `written` bytes; call
- *     again with the rest and more room. An output of
+ *     again with the rest (with more room when `read` is 0). An output of
  *     vantrel_map_utf8_max_output_length(input_length) bytes always takes
  *     the whole input; with at least that for VANTREL_MAP_MAX_KEPT_BYTES + 4
  *     bytes, every call maps something.
