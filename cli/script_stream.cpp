@@ -9,6 +9,7 @@
 #include "bad_input_text.h"
 #include "fd_io.h"
 #include "line_position.h"
+#include "vantrel_c.h"
 
 namespace vantrel {
 namespace cli {
@@ -59,30 +60,21 @@ private:
     const std::unique_ptr<char[]> buffer_;
 };
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-std::size_t count_replacements(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(kReplacement); at != std::string_view::npos;
-         at = text.find(kReplacement, at + kReplacement.size())) {
-        ++count;
-    }
-    return count;
-}
-
+// Maps UTF-8 through the C interface, which counts the replacements and
+// describes a malformed sequence itself.
 class Utf8ScriptStream final : public ModernStream {
 public:
     Utf8ScriptStream(Command command, map_unit unit, on_error mode, std::size_t chunk_size)
-        : mapper_(mapping_of(command), unit, mode),
-          mode_(mode),
+        : mapping_(static_cast<vantrel_script_mapping>(mapping_of(command))),
+          unit_(static_cast<vantrel_map_unit>(unit)),
+          mode_(static_cast<vantrel_on_error>(mode)),
           chunk_size_(chunk_size),
-          buffer_(new char[map_max_kept_bytes + chunk_size]) {
-        // A malformed byte becomes the three bytes of U+FFFD.
-        output_.reserve(3 * (map_max_kept_bytes + chunk_size));
-    }
+          buffer_(new char[map_max_kept_bytes + chunk_size]),
+          // Room for the mapping of a whole buffer: never full.
+          output_size_(vantrel_map_utf8_max_output_length(map_max_kept_bytes + chunk_size)),
+          output_(new char[output_size_]) {}
 
     StreamResult convert(const StreamEnds& ends, std::string& error) override {
-        mapper_.reset();
         LinePosition<char> position;
         std::size_t text_start = 0;  // offset of buffer_[0] in the text
         std::size_t kept = 0;
@@ -94,26 +86,21 @@ public:
             const auto size = static_cast<std::size_t>(got);
             const bool last = size == kept;
             const std::string_view input(buffer_.get(), size);
-            output_.clear();
-            std::size_t mapped = 0;
-            bool failed = false;
-            try {
-                mapped = mapper_.map(input, output_, !last);
-            } catch (const encoding_error& e) {
-                failed = true;
-                error = bad_input_message(ends, e.offset(), position, text_start, input, last);
-                mapper_.reset();
-            }
-            if (mode_ == on_error::replace) {
-                replaced_ += count_replacements(output_) - count_replacements(input.substr(0, mapped));
-            }
-            if (!write_all(ends.output_fd, reinterpret_cast<const unsigned char*>(output_.data()),
-                           output_.size())) {
+            vantrel_bad_input bad{};
+            const vantrel_result r =
+                vantrel_map_utf8(mapping_, unit_, mode_, text_start, input.data(), input.size(),
+                                 output_.get(), output_size_, last ? 0 : 1, &bad);
+            replaced_ += r.replaced;
+            const bool failed = r.status == VANTREL_MALFORMED;
+            if (failed) error = bad_input_message(ends, bad, position, text_start, input, last);
+            if (!write_all(ends.output_fd, reinterpret_cast<const unsigned char*>(output_.get()),
+                           r.written)) {
                 return write_failed(ends, error);
             }
             if (failed) return StreamResult::ConvertFailed;
             if (last) return StreamResult::Done;
-            if (mode_ == on_error::fail) position.pass(buffer_.get(), mapped);
+            const std::size_t mapped = r.read;
+            if (mode_ == VANTREL_FAIL) position.pass(buffer_.get(), mapped);
             text_start += mapped;
             kept = size - mapped;
             std::memmove(buffer_.get(), buffer_.get() + mapped, kept);
@@ -121,30 +108,31 @@ public:
     }
 
 private:
-    // The mapper says where; the standard encoder, run from there, says what
-    // the malformed sequence is, in the same words as utf8-to-gbk.
-    static std::string bad_input_message(const StreamEnds& ends, std::size_t offset,
+    // Where the malformed sequence is, and what, in the same words as
+    // utf8-to-gbk.
+    static std::string bad_input_message(const StreamEnds& ends, const vantrel_bad_input& bad,
                                          const LinePosition<char>& position, std::size_t text_start,
                                          std::string_view input, bool last) {
         const std::string& name = ends.input_name;
-        const LineAndByte at = position.locate(offset, input.data(), text_start);
-        const std::string_view rest = input.substr(offset - text_start);
-        utf8_to_gbk_encoder encoder(on_error::fail);
-        char scratch[16];
-        const coder_result r = encoder.convert(rest.substr(0, 4), scratch, sizeof scratch,
-                                               last && rest.size() <= 4);
-        if (r.status != coder_status::malformed) return bad_input_at(name, at.line, at.byte, "malformed UTF-8");
-        const bad_input& e = encoder.error();
+        const LineAndByte at = position.locate(bad.offset, input.data(), text_start);
+        const std::string_view rest = input.substr(bad.offset - text_start);
+        bad_input e{};
+        e.offset = bad.offset;
+        e.length = bad.length;
+        for (std::size_t k = 0; k < sizeof e.bytes; ++k) e.bytes[k] = bad.bytes[k];
+        e.byte_count = bad.byte_count;
         const std::string after = bytes_after(ends.input_fd, rest.substr(e.length), last);
         return bad_input_at(name, at.line, at.byte,
                             describe_bad_input(InputKind::Utf8, e, false, after, last && e.length == rest.size()));
     }
 
-    utf8_script_mapper mapper_;
-    const on_error mode_;
+    const vantrel_script_mapping mapping_;
+    const vantrel_map_unit unit_;
+    const vantrel_on_error mode_;
     const std::size_t chunk_size_;
     const std::unique_ptr<char[]> buffer_;
-    std::string output_;
+    const std::size_t output_size_;
+    const std::unique_ptr<char[]> output_;
 };
 
 }  // namespace

@@ -6,9 +6,11 @@
 # vantrel.dll exports every item under two names: the GNU one, which the
 # declarations of include/Vantrel.h export themselves, and the one Microsoft's
 # compiler gives it, from the generated module-definition file of the
-# architecture (src/exports/generated/vantrel_msvc_*.def). Beside mingw's
-# import library libvantrel.dll.a the build makes vantrel.lib, an import
-# library of the Microsoft names for Microsoft's linker (llvm-dlltool).
+# architecture (src/exports/generated/vantrel_msvc_*.def). The C functions of
+# include/vantrel_c.h have one name in both ABIs, exported by their
+# declarations. Beside mingw's import library libvantrel.dll.a the build
+# makes vantrel.lib, an import library of the Microsoft names and the C
+# names for Microsoft's linker (llvm-dlltool).
 # The DLL and every program link the GCC runtime statically, so that the DLL
 # needs no DLL that Windows does not ship.
 
@@ -69,7 +71,7 @@ function(vantrel_windows_library)
   target_link_options(vantrel PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
   target_sources(vantrel PRIVATE ${def})
 
-  # vantrel.lib: the Microsoft names alone, variables marked DATA.
+  # vantrel.lib: the Microsoft names and the C names, variables marked DATA.
   if(NOT VANTREL_MSVC_IMPORT_LIBRARY)
     return()
   endif()
@@ -79,13 +81,21 @@ function(vantrel_windows_library)
     string(REGEX REPLACE "=[^ ]+" "" entry "${entry}")
     string(APPEND imports "${entry}\n")
   endforeach()
+  # The C functions of vantrel_c.h, under their plain names in both ABIs
+  # (the DLL exports them through their declarations).
+  file(STRINGS ${PROJECT_SOURCE_DIR}/include/vantrel_c.h c_declarations
+    REGEX "^VANTREL_C_API .*[ *](vantrel_[a-z0-9_]+)\\(")
+  foreach(declaration IN LISTS c_declarations)
+    string(REGEX MATCH "(vantrel_[a-z0-9_]+)\\(" name "${declaration}")
+    string(APPEND imports "  ${CMAKE_MATCH_1}\n")
+  endforeach()
   set(import_def ${PROJECT_BINARY_DIR}/vantrel_msvc_imports.def)
   file(GENERATE OUTPUT ${import_def}
     CONTENT "LIBRARY $<TARGET_FILE_NAME:vantrel>\nEXPORTS\n${imports}")
   set(lib ${VANTREL_MSVC_IMPORT_LIBRARY})
   add_custom_command(OUTPUT ${lib}
     COMMAND ${VANTREL_LLVM_DLLTOOL} -m ${VANTREL_DLLTOOL_MACHINE} -d ${import_def} -l ${lib}
-    DEPENDS ${import_def} ${def}
+    DEPENDS ${import_def} ${def} ${PROJECT_SOURCE_DIR}/include/vantrel_c.h
     COMMENT "Import library for Microsoft's linker: vantrel.lib")
   add_custom_target(vantrel_msvc_import_library ALL DEPENDS ${lib})
   if(VANTREL_INSTALL)

@@ -19,6 +19,11 @@
 // keep the library's three-byte UTF-8 form. Everything here speaks standard
 // UTF-8 (shortest form) and UTF-16.
 //
+// Everything here is inline C++ over the C interface of vantrel_c.h: no C++
+// type crosses the library's boundary, so the header works with any
+// standard library and its ABI (libstdc++ with either string ABI, libc++,
+// Microsoft's), and encoding_error is thrown in the caller's own module.
+//
 // Encodings:
 //   GBK    Code page 936 as the library's tables hold it: a byte 00-7F is
 //          ASCII; 80 is U+20AC and FF is U+F8F5, each one byte; a lead byte
@@ -84,17 +89,7 @@
 #include <string>
 #include <string_view>
 
-#ifndef VANTREL_API
-#if defined(_WIN32)
-#if defined(VANTREL_BUILDING)
-#define VANTREL_API __declspec(dllexport)
-#else
-#define VANTREL_API __declspec(dllimport)
-#endif
-#else
-#define VANTREL_API __attribute__((visibility("default")))
-#endif
-#endif
+#include "vantrel_c.h"
 
 namespace vantrel {
 
@@ -110,20 +105,27 @@ enum class on_error { replace, fail };
 // else. what() names the bad input and its position, for example
 // "invalid GBK sequence 81 20 at byte 5", "malformed UTF-8 C0 at byte 2",
 // "U+1F600 has no GBK form (at byte 7)".
-class VANTREL_API encoding_error : public std::runtime_error {
+class encoding_error : public std::runtime_error {
 public:
-    encoding_error(const std::string& what, std::size_t offset);
-    encoding_error(const encoding_error&) = default;
-    encoding_error& operator=(const encoding_error&) = default;
-    ~encoding_error() override;
+    encoding_error(const std::string& what, std::size_t offset)
+        : std::runtime_error(what), offset_(offset) {}
 
     // The position of the first bad input: a byte offset, or a char16_t unit
     // offset for UTF-16 input, counted from the start of the input.
-    std::size_t offset() const noexcept;
+    std::size_t offset() const noexcept { return offset_; }
 
 private:
     std::size_t offset_;
 };
+
+namespace detail {
+// Throws the encoding_error of a bad input that the library reported.
+[[noreturn]] inline void throw_encoding_error(const vantrel_bad_input& bad) {
+    char message[VANTREL_MESSAGE_MAX];
+    vantrel_describe(&bad, message, sizeof message);
+    throw encoding_error(message, bad.offset);
+}
+}  // namespace detail
 
 // ---------------------------------------------------------------------------
 // Whole texts
@@ -131,70 +133,63 @@ private:
 // Each converts the whole input and returns the result in a new string.
 // Under on_error::replace they never throw (except std::bad_alloc); under
 // on_error::fail they throw encoding_error at the first bad input.
-//
-// These functions, map_utf8 and utf8_script_mapper::map are inline: the
-// library reports bad input to them through the non-throwing functions of
-// vantrel::detail, and encoding_error is thrown here, in the caller's own
-// module. An exception thrown inside the DLL could not reach the caller on
-// 32-bit Windows, where each module unwinds with its own statically linked
-// copy of GCC's DWARF unwinder. (A std::bad_alloc from the library's own
-// allocation of a result is still thrown inside the library.)
 
 namespace detail {
-// A bad input found under on_error::fail, as the library reports it to the
-// inline functions of this header (internal to the library; not part of the
-// interface).
-struct failure {
-    std::size_t offset;  // encoding_error::offset()
-    char message[120];   // encoding_error::what(), NUL-terminated; empty: no bad input
-};
-
-[[noreturn]] inline void throw_encoding_error(const failure& f) {
-    throw encoding_error(std::string(f.message), f.offset);
+// Runs a coder over the whole input into a new string of `estimate`
+// elements, grown by the worst case of what is left when that is short.
+template <class Result, class Char>
+Result convert_whole(vantrel_conversion conversion, std::basic_string_view<Char> input,
+                     on_error mode, std::size_t estimate) {
+    vantrel_coder coder;
+    vantrel_coder_init(&coder, conversion, static_cast<vantrel_on_error>(mode));
+    Result out;
+    out.resize(estimate);
+    std::size_t read = 0;
+    std::size_t written = 0;
+    for (;;) {
+        const vantrel_result r =
+            vantrel_coder_convert(&coder, input.data() + read, input.size() - read,
+                                  &out[0] + written, out.size() - written, 1);
+        read += r.read;
+        written += r.written;
+        if (r.status == VANTREL_INPUT_EMPTY) break;
+        if (r.status == VANTREL_OUTPUT_FULL) {
+            out.resize(written + vantrel_max_output_length(conversion, input.size() - read));
+            continue;
+        }
+        vantrel_bad_input bad;
+        vantrel_coder_bad_input(&coder, &bad);
+        throw_encoding_error(bad);
+    }
+    out.resize(written);
+    return out;
 }
-
-// The whole-text conversions without exceptions for bad input: under
-// on_error::fail they stop at the first one, fill `f` and return an empty
-// string; otherwise f.message is empty.
-VANTREL_API std::string gbk_to_utf8(std::string_view gbk, on_error mode, failure& f);
-VANTREL_API std::string utf8_to_gbk(std::string_view utf8, on_error mode, failure& f);
-VANTREL_API std::u16string gbk_to_utf16(std::string_view gbk, on_error mode, failure& f);
-VANTREL_API std::string utf16_to_gbk(std::u16string_view utf16, on_error mode, failure& f);
 }  // namespace detail
 
 // GBK to standard UTF-8. Invalid GBK becomes U+FFFD (EF BF BD).
 inline std::string gbk_to_utf8(std::string_view gbk, on_error mode = on_error::replace) {
-    detail::failure f;
-    std::string out = detail::gbk_to_utf8(gbk, mode, f);
-    if (f.message[0] != '\0') detail::throw_encoding_error(f);
-    return out;
+    // GBK text is mostly two-byte characters (2 to 3 bytes) and ASCII (1 to 1).
+    return detail::convert_whole<std::string>(VANTREL_GBK_TO_UTF8, gbk, mode,
+                                              gbk.size() + gbk.size() / 2 + 4);
 }
 
 // Standard UTF-8 to GBK. Malformed UTF-8 (per maximal subpart) and
 // characters with no GBK form become '?'; a leading byte order mark is
 // skipped.
 inline std::string utf8_to_gbk(std::string_view utf8, on_error mode = on_error::replace) {
-    detail::failure f;
-    std::string out = detail::utf8_to_gbk(utf8, mode, f);
-    if (f.message[0] != '\0') detail::throw_encoding_error(f);
-    return out;
+    return detail::convert_whole<std::string>(VANTREL_UTF8_TO_GBK, utf8, mode, utf8.size());
 }
 
 // GBK to UTF-16. Invalid GBK becomes U+FFFD. No byte order mark is written.
 inline std::u16string gbk_to_utf16(std::string_view gbk, on_error mode = on_error::replace) {
-    detail::failure f;
-    std::u16string out = detail::gbk_to_utf16(gbk, mode, f);
-    if (f.message[0] != '\0') detail::throw_encoding_error(f);
-    return out;
+    return detail::convert_whole<std::u16string>(VANTREL_GBK_TO_UTF16, gbk, mode, gbk.size());
 }
 
 // UTF-16 to GBK. Unpaired surrogates and characters with no GBK form become
 // '?'; a leading U+FEFF is skipped. encoding_error::offset() counts units.
 inline std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = on_error::replace) {
-    detail::failure f;
-    std::string out = detail::utf16_to_gbk(utf16, mode, f);
-    if (f.message[0] != '\0') detail::throw_encoding_error(f);
-    return out;
+    return detail::convert_whole<std::string>(VANTREL_UTF16_TO_GBK, utf16, mode,
+                                              2 * utf16.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -267,115 +262,110 @@ struct bad_input {
 };
 
 namespace detail {
-// The state of a streaming object, one layout for all four (internal to the
-// library; its fields are not part of the interface).
-struct coder_state {
-    std::size_t position;       // input elements consumed before this call
-    bad_input error;            // the last bad input reported
-    on_error mode;
-    bool at_start;              // nothing decoded yet: a byte order mark is skipped
-    unsigned char kept_count;   // bytes of a cut character kept for the next call
-    unsigned char kept[3];
-    char16_t kept_unit;         // a high surrogate kept for the next call (kept_count 1)
+// The frame of the four streaming classes: a vantrel_coder, and a copy of
+// the last bad input it reported.
+template <vantrel_conversion Conversion, class In, class Out>
+class coder {
+public:
+    explicit coder(on_error mode) noexcept {
+        vantrel_coder_init(&coder_, Conversion, static_cast<vantrel_on_error>(mode));
+    }
+
+    // Converts `input` into output[0 .. output_size), sizes in elements
+    // (char16_t units for UTF-16). See "Streaming" above.
+    coder_result convert(std::basic_string_view<In> input, Out* output,
+                         std::size_t output_size, bool last) noexcept {
+        const vantrel_result r = vantrel_coder_convert(&coder_, input.data(), input.size(),
+                                                       output, output_size, last ? 1 : 0);
+        if (r.status == VANTREL_MALFORMED || r.status == VANTREL_UNMAPPABLE) {
+            vantrel_bad_input bad;
+            vantrel_coder_bad_input(&coder_, &bad);
+            error_.offset = bad.offset;
+            error_.length = bad.length;
+            error_.code_point = static_cast<char32_t>(bad.code_point);
+            for (int k = 0; k < 4; ++k) error_.bytes[k] = bad.bytes[k];
+            error_.byte_count = bad.byte_count;
+        }
+        return coder_result{static_cast<coder_status>(r.status), r.read, r.written, r.replaced};
+    }
+
+    // The bad input after coder_status::malformed or unmappable.
+    const bad_input& error() const noexcept { return error_; }
+
+    // Starts a new text: forgets a kept partial character, offsets from 0
+    // again.
+    void reset() noexcept { vantrel_coder_reset(&coder_); }
+
+private:
+    vantrel_coder coder_;
+    bad_input error_{};
 };
 }  // namespace detail
 
 // GBK to standard UTF-8.
-class VANTREL_API gbk_to_utf8_decoder {
+class gbk_to_utf8_decoder : public detail::coder<VANTREL_GBK_TO_UTF8, char, char> {
 public:
-    explicit gbk_to_utf8_decoder(on_error mode = on_error::replace) noexcept;
+    explicit gbk_to_utf8_decoder(on_error mode = on_error::replace) noexcept : coder(mode) {}
 
-    // Converts `input` (GBK) to UTF-8 at output[0 .. output_size). See
-    // "Streaming" above. Invalid GBK becomes U+FFFD under on_error::replace.
-    coder_result convert(std::string_view input, char* output, std::size_t output_size,
-                         bool last) noexcept;
-
-    // The bad input after coder_status::malformed (there is no unmappable
-    // case here: every GBK character has a Unicode form).
-    const bad_input& error() const noexcept { return state_.error; }
-
-    // Starts a new text: forgets any kept byte, offsets from 0 again.
-    void reset() noexcept;
+    // convert(std::string_view gbk, char* utf8, size, last): invalid GBK
+    // becomes U+FFFD under on_error::replace, or is coder_status::malformed
+    // (there is no unmappable case here: every GBK character has a Unicode
+    // form).
 
     // Worst-case UTF-8 bytes for `input_length` GBK bytes, a kept byte of the
     // previous call included: 3 per byte plus 3 (saturating).
     static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
         return input_length > (SIZE_MAX - 3) / 3 ? SIZE_MAX : 3 * input_length + 3;
     }
-
-private:
-    detail::coder_state state_;
 };
 
 // GBK to UTF-16 (char16_t units).
-class VANTREL_API gbk_to_utf16_decoder {
+class gbk_to_utf16_decoder : public detail::coder<VANTREL_GBK_TO_UTF16, char, char16_t> {
 public:
-    explicit gbk_to_utf16_decoder(on_error mode = on_error::replace) noexcept;
+    explicit gbk_to_utf16_decoder(on_error mode = on_error::replace) noexcept : coder(mode) {}
 
-    // Converts `input` (GBK) to UTF-16 at output[0 .. output_size), sizes in
-    // units. Invalid GBK becomes U+FFFD under on_error::replace.
-    coder_result convert(std::string_view input, char16_t* output, std::size_t output_size,
-                         bool last) noexcept;
-
-    const bad_input& error() const noexcept { return state_.error; }
-    void reset() noexcept;
+    // convert(std::string_view gbk, char16_t* utf16, size, last): sizes of
+    // the output in units. Invalid GBK becomes U+FFFD under
+    // on_error::replace.
 
     // Worst-case units for `input_length` GBK bytes: one per byte plus one.
     static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
         return input_length == SIZE_MAX ? SIZE_MAX : input_length + 1;
     }
-
-private:
-    detail::coder_state state_;
 };
 
 // Standard UTF-8 to GBK.
-class VANTREL_API utf8_to_gbk_encoder {
+class utf8_to_gbk_encoder : public detail::coder<VANTREL_UTF8_TO_GBK, char, char> {
 public:
-    explicit utf8_to_gbk_encoder(on_error mode = on_error::replace) noexcept;
+    explicit utf8_to_gbk_encoder(on_error mode = on_error::replace) noexcept : coder(mode) {}
 
-    // Converts `input` (UTF-8) to GBK at output[0 .. output_size). Malformed
-    // subparts and unmappable characters become '?' under on_error::replace.
-    // A byte order mark at the start of the text is skipped.
-    coder_result convert(std::string_view input, char* output, std::size_t output_size,
-                         bool last) noexcept;
-
-    const bad_input& error() const noexcept { return state_.error; }
-    void reset() noexcept;
+    // convert(std::string_view utf8, char* gbk, size, last): malformed
+    // subparts and unmappable characters become '?' under
+    // on_error::replace. A byte order mark at the start of the text is
+    // skipped.
 
     // Worst-case GBK bytes for `input_length` UTF-8 bytes, up to three kept
     // bytes of the previous call included: one per byte plus 3.
     static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
         return input_length > SIZE_MAX - 3 ? SIZE_MAX : input_length + 3;
     }
-
-private:
-    detail::coder_state state_;
 };
 
 // UTF-16 (char16_t units) to GBK.
-class VANTREL_API utf16_to_gbk_encoder {
+class utf16_to_gbk_encoder : public detail::coder<VANTREL_UTF16_TO_GBK, char16_t, char> {
 public:
-    explicit utf16_to_gbk_encoder(on_error mode = on_error::replace) noexcept;
+    explicit utf16_to_gbk_encoder(on_error mode = on_error::replace) noexcept : coder(mode) {}
 
-    // Converts `input` (UTF-16) to GBK at output[0 .. output_size); `read`
-    // and offsets count units. Unpaired surrogates and unmappable characters
+    // convert(std::u16string_view utf16, char* gbk, size, last): `read` and
+    // offsets count units. Unpaired surrogates and unmappable characters
     // become '?' under on_error::replace. A U+FEFF at the start of the text
     // is skipped.
-    coder_result convert(std::u16string_view input, char* output, std::size_t output_size,
-                         bool last) noexcept;
-
-    const bad_input& error() const noexcept { return state_.error; }
-    void reset() noexcept;
 
     // Worst-case GBK bytes for `input_length` units, a kept high surrogate
     // included: two per unit plus one.
     static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
         return input_length > (SIZE_MAX - 1) / 2 ? SIZE_MAX : 2 * input_length + 1;
     }
-
-private:
-    detail::coder_state state_;
 };
 
 // ---------------------------------------------------------------------------
@@ -428,23 +418,40 @@ constexpr std::size_t map_max_kept_bytes = 64;
 // least length - map_max_kept_bytes are mapped when length is larger).
 // Allocates nothing, never fails, and reads and writes nothing outside the
 // text.
-VANTREL_API std::size_t map_gbk_in_place(script_mapping mapping, char* text, std::size_t length,
-                                         map_unit unit = map_unit::phrase,
-                                         bool more = false) noexcept;
+inline std::size_t map_gbk_in_place(script_mapping mapping, char* text, std::size_t length,
+                                    map_unit unit = map_unit::phrase, bool more = false) noexcept {
+    return vantrel_map_gbk_in_place(static_cast<vantrel_script_mapping>(mapping),
+                                    static_cast<vantrel_map_unit>(unit), text, length,
+                                    more ? 1 : 0);
+}
 
 // Maps GBK text into a new string of the same length.
-VANTREL_API std::string map_gbk(script_mapping mapping, std::string_view gbk,
-                                map_unit unit = map_unit::phrase);
+inline std::string map_gbk(script_mapping mapping, std::string_view gbk,
+                           map_unit unit = map_unit::phrase) {
+    std::string out(gbk);
+    if (!out.empty()) map_gbk_in_place(mapping, &out[0], out.size(), unit, false);
+    return out;
+}
 
 namespace detail {
-// map_utf8 and utf8_script_mapper::map without exceptions for bad input:
-// under on_error::fail the first malformed sequence fills `f` (its offset
-// counted from `position`, the bytes of the text mapped before `input`) and
-// the mapping stops there, with output holding the mapped text before it;
-// otherwise f.message is empty. Returns the bytes of `input` mapped.
-VANTREL_API std::size_t map_utf8_chunk(script_mapping mapping, map_unit unit, on_error mode,
-                                       std::size_t position, std::string_view input,
-                                       std::string& output, bool more, failure& f);
+// Maps `input`, the text after the first `position` bytes, and appends the
+// result to `output`; returns the bytes of `input` mapped. Throws
+// encoding_error for malformed UTF-8 under on_error::fail, `output` then
+// holding the mapped text before it.
+inline std::size_t map_utf8_chunk(script_mapping mapping, map_unit unit, on_error mode,
+                                  std::size_t position, std::string_view input,
+                                  std::string& output, bool more) {
+    const std::size_t start = output.size();
+    output.resize(start + vantrel_map_utf8_max_output_length(input.size()));
+    vantrel_bad_input bad;
+    const vantrel_result r = vantrel_map_utf8(
+        static_cast<vantrel_script_mapping>(mapping), static_cast<vantrel_map_unit>(unit),
+        static_cast<vantrel_on_error>(mode), position, input.data(), input.size(),
+        &output[0] + start, output.size() - start, more ? 1 : 0, &bad);
+    output.resize(start + r.written);
+    if (r.status == VANTREL_MALFORMED) throw_encoding_error(bad);
+    return r.read;
+}
 }  // namespace detail
 
 // Maps standard UTF-8 text into a new string. Malformed UTF-8 (read as
@@ -457,10 +464,7 @@ inline std::string map_utf8(script_mapping mapping, std::string_view utf8,
                             on_error mode = on_error::replace,
                             map_unit unit = map_unit::phrase) {
     std::string out;
-    out.reserve(utf8.size());
-    detail::failure f;
-    detail::map_utf8_chunk(mapping, unit, mode, 0, utf8, out, false, f);
-    if (f.message[0] != '\0') detail::throw_encoding_error(f);
+    detail::map_utf8_chunk(mapping, unit, mode, 0, utf8, out, false);
     return out;
 }
 
@@ -469,9 +473,9 @@ inline std::string map_utf8(script_mapping mapping, std::string_view utf8,
 // Offsets in errors count from the start of the whole text.
 class utf8_script_mapper {
 public:
-    VANTREL_API explicit utf8_script_mapper(script_mapping mapping,
-                                            map_unit unit = map_unit::phrase,
-                                            on_error mode = on_error::replace) noexcept;
+    explicit utf8_script_mapper(script_mapping mapping, map_unit unit = map_unit::phrase,
+                                on_error mode = on_error::replace) noexcept
+        : mapping_(mapping), unit_(unit), mode_(mode), position_(0) {}
 
     // Maps `input` and appends the result to `output`; returns the number of
     // bytes of `input` that are mapped. With more = false that is all of
@@ -482,10 +486,8 @@ public:
     // it, and the mapper starts over with reset(). Throws std::bad_alloc
     // when `output` cannot grow.
     std::size_t map(std::string_view input, std::string& output, bool more) {
-        detail::failure f;
         const std::size_t mapped =
-            detail::map_utf8_chunk(mapping_, unit_, mode_, position_, input, output, more, f);
-        if (f.message[0] != '\0') detail::throw_encoding_error(f);
+            detail::map_utf8_chunk(mapping_, unit_, mode_, position_, input, output, more);
         position_ += mapped;
         return mapped;
     }

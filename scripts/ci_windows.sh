@@ -66,7 +66,7 @@ for arch in "${arches[@]}"; do
   prefix=$work/$preset
   cmake --install "$build" --prefix "$prefix" >/dev/null
   for file in bin/vantrel.dll lib/vantrel.lib lib/libvantrel.dll.a include/Vantrel.h \
-      include/vantrel.hpp lib/cmake/Vantrel/VantrelConfig.cmake; do
+      include/vantrel.hpp include/vantrel_c.h lib/cmake/Vantrel/VantrelConfig.cmake; do
     [ -f "$prefix/$file" ] || { echo "$preset: $file not installed" >&2; exit 1; }
   done
   # A mingw program through the CMake package (a cross build finds

@@ -16,6 +16,23 @@
 #include <string>
 #include <vector>
 
+#ifdef VANTREL_TESTS_PUBLIC_INTERFACE_ONLY
+// Built against the public headers and the shared library alone (the clients
+// of other standard library ABIs): the fixture runs each test once, at the
+// level the library chose when it was loaded.
+namespace vantrel_test {
+
+class EveryLevel : public testing::TestWithParam<int> {};
+
+inline std::string level_name(const testing::TestParamInfo<int>&) { return "loaded"; }
+
+}  // namespace vantrel_test
+
+#define VANTREL_AT_EVERY_LEVEL(Fixture) \
+    INSTANTIATE_TEST_SUITE_P(Level, Fixture, testing::Values(0), vantrel_test::level_name)
+
+#else
+
 #include "dispatch/kernels.h"
 
 namespace vantrel_test {
@@ -49,5 +66,7 @@ inline std::string level_name(const testing::TestParamInfo<vantrel::codec::Isa>&
     INSTANTIATE_TEST_SUITE_P(Level, Fixture,                                              \
                              testing::ValuesIn(vantrel_test::supported_levels()),         \
                              vantrel_test::level_name)
+
+#endif  // VANTREL_TESTS_PUBLIC_INTERFACE_ONLY
 
 #endif  // VANTREL_TESTS_LEVELS_H

@@ -33,7 +33,7 @@ inline unsigned double_byte_form(char32_t cp) {
 // ends or its buffer fills.
 class Run {
 public:
-    Run(ScriptMapping mapping, bool by_phrase, std::string& out)
+    Run(ScriptMapping mapping, bool by_phrase, char*& out)
         : mapping_(mapping), by_phrase_(by_phrase), out_(out) {}
 
     bool full() const { return chars_ == kChars; }
@@ -93,13 +93,14 @@ private:
     void put(char32_t cp) {
         unsigned char utf8[4];
         const int n = codec::standard::write_utf8(utf8, cp);
-        out_.append(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(n));
+        std::memcpy(out_, utf8, static_cast<std::size_t>(n));
+        out_ += n;
     }
 
     static constexpr std::size_t kChars = 256;
     ScriptMapping mapping_;
     bool by_phrase_;
-    std::string& out_;
+    char*& out_;
     std::size_t chars_ = 0;
     unsigned char bytes_[2 * kChars];
     std::size_t offsets_[kChars];
@@ -110,8 +111,25 @@ private:
 Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in,
                        std::size_t length, std::string& out, bool more, bool replace,
                        Utf8Fault* fault_info) {
+    const std::size_t start = out.size();
+    out.resize(start + kMapUtf8MaxGrowth * length);
+    const Utf8MapResult r =
+        map_utf8(mapping, by_phrase, in, length, out.data() + start, more, replace, fault_info);
+    out.resize(start + r.written);
+    return r;
+}
+
+Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in,
+                       std::size_t length, char* out_begin, bool more, bool replace,
+                       Utf8Fault* fault_info) {
     static_assert(2 * 256 > 64, "a run holds more than the longest phrase");
-    Utf8MapResult result = {0, 0, false};
+    Utf8MapResult result = {0, 0, false, 0};
+    char* out = out_begin;
+    // Appends n bytes at `from` to the output.
+    auto append = [&out](const void* from, std::size_t n) {
+        std::memcpy(out, from, n);
+        out += n;
+    };
     Run run(mapping, by_phrase, out);
     std::size_t pos = 0;
     while (pos < length) {
@@ -119,7 +137,7 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
             run.flush(false);
             const std::size_t from = pos;
             while (pos < length && in[pos] < 0x80) ++pos;
-            out.append(reinterpret_cast<const char*>(in + from), pos - from);
+            append(in + from, pos - from);
             continue;
         }
         const standard::utf8_char c = standard::read_utf8(in + pos, length - pos);
@@ -139,9 +157,10 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
                 std::memcpy(fault_info->bytes, in + pos, shown);
                 result.consumed = pos;
                 result.fault = true;
+                result.written = static_cast<std::size_t>(out - out_begin);
                 return result;
             }
-            out.append("\xEF\xBF\xBD");
+            append("\xEF\xBF\xBD", 3);
             ++result.replaced;
             pos += part;
             continue;
@@ -153,7 +172,7 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
             run.add(pair, pos);
         } else {  // a character outside the code page's double-byte set
             run.flush(false);
-            out.append(reinterpret_cast<const char*>(in + pos), len);
+            append(in + pos, len);
         }
         pos += len;
     }
@@ -164,6 +183,7 @@ Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned cha
         run.flush(false);
         result.consumed = length;
     }
+    result.written = static_cast<std::size_t>(out - out_begin);
     return result;
 }
 

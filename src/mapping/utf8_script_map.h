@@ -26,7 +26,13 @@ struct Utf8MapResult {
     std::size_t consumed;  // input bytes whose result is appended to the output
     std::size_t replaced;  // malformed sequences written as U+FFFD
     bool fault;            // stopped at a malformed sequence (not replacing)
+    std::size_t written;   // output bytes written
 };
+
+// The most output bytes per input byte: a malformed byte becomes the three
+// bytes of U+FFFD; every character grows less (a three-byte character into
+// a four-byte one at most).
+constexpr std::size_t kMapUtf8MaxGrowth = 3;
 
 // Maps `length` bytes of UTF-8 at `in` and appends the result to `out`.
 // Malformed input (read as the modern interface reads UTF-8: maximal
@@ -39,6 +45,12 @@ struct Utf8MapResult {
 // gives the rest again, followed by the next chunk.
 Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in,
                        std::size_t length, std::string& out, bool more, bool replace,
+                       Utf8Fault* fault_info);
+
+// The same, writing the result at `out`, which has room for
+// kMapUtf8MaxGrowth * length bytes; `written` says how many it holds.
+Utf8MapResult map_utf8(ScriptMapping mapping, bool by_phrase, const unsigned char* in,
+                       std::size_t length, char* out, bool more, bool replace,
                        Utf8Fault* fault_info);
 
 }  // namespace mapping

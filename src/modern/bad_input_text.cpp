@@ -6,25 +6,26 @@
 
 namespace vantrel {
 
-std::string bad_input_text(input_kind kind, bool unmappable, char32_t code_point,
-                           const unsigned char* bytes, std::size_t count,
+std::size_t bad_input_text(char (&out)[kBadInputTextMax], input_kind kind, bool unmappable,
+                           char32_t code_point, const unsigned char* bytes, std::size_t count,
                            const char* surrogate_prefix) {
-    char buf[64];
+    int n = 0;
     if (unmappable) {
-        std::snprintf(buf, sizeof buf, "U+%04X has no GBK form", static_cast<unsigned>(code_point));
-        return buf;
+        n = std::snprintf(out, sizeof out, "U+%04X has no GBK form",
+                          static_cast<unsigned>(code_point));
+    } else if (kind == input_kind::utf16) {
+        n = std::snprintf(out, sizeof out, "malformed UTF-16: unpaired surrogate %.2s%04X",
+                          surrogate_prefix, static_cast<unsigned>(code_point));
+    } else {
+        n = std::snprintf(out, sizeof out, "%s",
+                          kind == input_kind::gbk ? "invalid GBK sequence" : "malformed UTF-8");
+        // 20 letters and at most four " XX": the text always fits.
+        for (std::size_t k = 0; k < count && k < 4 && n > 0; ++k) {
+            n += std::snprintf(out + n, sizeof out - static_cast<std::size_t>(n), " %02X",
+                               static_cast<unsigned>(bytes[k]));
+        }
     }
-    if (kind == input_kind::utf16) {
-        std::snprintf(buf, sizeof buf, "malformed UTF-16: unpaired surrogate %s%04X",
-                      surrogate_prefix, static_cast<unsigned>(code_point));
-        return buf;
-    }
-    std::string text = kind == input_kind::gbk ? "invalid GBK sequence" : "malformed UTF-8";
-    for (std::size_t k = 0; k < count; ++k) {
-        std::snprintf(buf, sizeof buf, " %02X", static_cast<unsigned>(bytes[k]));
-        text += buf;
-    }
-    return text;
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
 }  // namespace vantrel

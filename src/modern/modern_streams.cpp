@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-// The streaming decoders and encoders of vantrel.hpp: what happens around
-// the conversion loops of src/standard/ and the level folders. A character cut by a
+// The streaming conversions of vantrel_c.h: what happens around the
+// conversion loops of src/standard/ and the level folders. A character cut by a
 // chunk's end is kept in the object's state and completed by the next
 // call; a byte order mark at the start is skipped; bad input is replaced
 // or reported with its offset in the whole input.
 #include <algorithm>
 #include <cstring>
 
+#include "c_api/streams.h"
 #include "standard/kernel.h"
-#include "vantrel.hpp"
 
 namespace vantrel {
 namespace {
@@ -16,8 +16,8 @@ namespace {
 using codec::standard::kernel_stop;
 using codec::standard::kReplacementChar;
 
-void clear(detail::coder_state& s, on_error mode) {
-    s = detail::coder_state{};
+void clear(streaming::coder_state& s, on_error mode) {
+    s = streaming::coder_state{};
     s.mode = mode;
     s.at_start = true;
 }
@@ -41,7 +41,7 @@ int put(char16_t* out, char16_t* out_end, char16_t u) {
 // record of a bad input.
 template <class In, class Out>
 struct call {
-    detail::coder_state& s;
+    streaming::coder_state& s;
     const In* const begin;
     const In* in;
     const In* const end;
@@ -88,7 +88,7 @@ struct call {
 // ---------------------------------------------------------------------------
 
 template <class Out, class Loop>
-coder_result decode_gbk(detail::coder_state& s, std::string_view input, Out* output,
+coder_result decode_gbk(streaming::coder_state& s, std::string_view input, Out* output,
                         std::size_t output_size, bool last, Loop loop) {
     const unsigned char* const begin = bytes_of(input.data());
     call<unsigned char, Out> c{s,      begin, begin, begin + input.size(), output, output,
@@ -163,7 +163,7 @@ coder_result decode_gbk(detail::coder_state& s, std::string_view input, Out* out
 // UTF-8 to GBK
 // ---------------------------------------------------------------------------
 
-coder_result encode_utf8(detail::coder_state& s, std::string_view input, char* output,
+coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last) {
     using codec::standard::read_utf8;
     using codec::standard::utf8_char;
@@ -294,7 +294,7 @@ char32_t pair_value(char16_t high, char16_t low) {
     return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
 }
 
-coder_result encode_utf16(detail::coder_state& s, std::u16string_view input, char* output,
+coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, char* output,
                           std::size_t output_size, bool last) {
     const char16_t* const begin = input.data();
     unsigned char* const out = bytes_of(output);
@@ -365,36 +365,32 @@ coder_result encode_utf16(detail::coder_state& s, std::u16string_view input, cha
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// The classes
+// The conversions
 // ---------------------------------------------------------------------------
 
-gbk_to_utf8_decoder::gbk_to_utf8_decoder(on_error mode) noexcept { clear(state_, mode); }
-void gbk_to_utf8_decoder::reset() noexcept { clear(state_, state_.mode); }
-coder_result gbk_to_utf8_decoder::convert(std::string_view input, char* output,
-                                          std::size_t output_size, bool last) noexcept {
-    return decode_gbk(state_, input, bytes_of(output), output_size, last,
-                      codec::standard::gbk_to_utf8);
+namespace streaming {
+
+void start(coder_state& s, on_error mode) { clear(s, mode); }
+
+coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
+                         std::size_t output_size, bool last) {
+    return decode_gbk(s, input, bytes_of(output), output_size, last, codec::standard::gbk_to_utf8);
 }
 
-gbk_to_utf16_decoder::gbk_to_utf16_decoder(on_error mode) noexcept { clear(state_, mode); }
-void gbk_to_utf16_decoder::reset() noexcept { clear(state_, state_.mode); }
-coder_result gbk_to_utf16_decoder::convert(std::string_view input, char16_t* output,
-                                           std::size_t output_size, bool last) noexcept {
-    return decode_gbk(state_, input, output, output_size, last, codec::standard::gbk_to_utf16);
+coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* output,
+                          std::size_t output_size, bool last) {
+    return decode_gbk(s, input, output, output_size, last, codec::standard::gbk_to_utf16);
 }
 
-utf8_to_gbk_encoder::utf8_to_gbk_encoder(on_error mode) noexcept { clear(state_, mode); }
-void utf8_to_gbk_encoder::reset() noexcept { clear(state_, state_.mode); }
-coder_result utf8_to_gbk_encoder::convert(std::string_view input, char* output,
-                                          std::size_t output_size, bool last) noexcept {
-    return encode_utf8(state_, input, output, output_size, last);
+coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
+                         std::size_t output_size, bool last) {
+    return encode_utf8(s, input, output, output_size, last);
 }
 
-utf16_to_gbk_encoder::utf16_to_gbk_encoder(on_error mode) noexcept { clear(state_, mode); }
-void utf16_to_gbk_encoder::reset() noexcept { clear(state_, state_.mode); }
-coder_result utf16_to_gbk_encoder::convert(std::u16string_view input, char* output,
-                                           std::size_t output_size, bool last) noexcept {
-    return encode_utf16(state_, input, output, output_size, last);
+coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
+                          std::size_t output_size, bool last) {
+    return encode_utf16(s, input, output, output_size, last);
 }
 
+}  // namespace streaming
 }  // namespace vantrel

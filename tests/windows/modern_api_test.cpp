@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The modern interface through the DLL, for mingw programs: results that
-// cross the DLL boundary as standard-library strings, encoding_error thrown
-// inside the DLL and caught here, and the streaming objects. The Linux suite
+// The modern interface through the DLL, for mingw programs: the header's
+// inline C++ over the DLL's C functions, encoding_error thrown by the header
+// and caught here, and the streaming objects. The Linux suite
 // checks the same functions against ICU and iconv; this file checks that
 // they arrive intact in a Windows program.
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ TEST(ModernApi, EncodingErrorCrossesTheBoundary) {
         EXPECT_EQ(e.offset(), 2u);
         EXPECT_NE(std::string(e.what()).find("at byte 2"), std::string::npos) << e.what();
     }
-    // Caught as its base class too: the type information is the DLL's.
+    // Caught as its base class too: the type information is this program's.
     try {
         vantrel::utf16_to_gbk(u"x\U0001F600", vantrel::on_error::fail);
         FAIL() << "no exception";

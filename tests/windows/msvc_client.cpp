@@ -1,15 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
 // A program as Microsoft's compiler builds it: compiled by clang++ for the
 // Microsoft ABI (x86_64-pc-windows-msvc, i686-pc-windows-msvc) from
-// Vantrel.h alone, linked by lld-link against vantrel.lib, and run under
-// wine. It calls every export through its Microsoft name and exits 0 when
-// every result is right, else with the number of the first wrong check.
+// Vantrel.h and vantrel_c.h, linked by lld-link against vantrel.lib, and
+// run under wine. It calls every legacy export through its Microsoft name
+// and the C interface through its plain names, and exits 0 when every
+// result is right, else with the number of the first wrong check.
 //
 // It is freestanding: no C runtime (none is at hand for this target here),
 // no Windows headers or libraries. The entry point is called by the loader
 // and its result is the process's exit code. The compiler may still emit
 // calls to memset and memcpy, so the program has its own.
 #include "Vantrel.h"
+#include "vantrel_c.h"
+
+// The C interface's structs have the layout the library was built with.
+static_assert(sizeof(vantrel_coder) == 128, "vantrel_coder");
+static_assert(sizeof(vantrel_result) == 4 * sizeof(size_t), "vantrel_result");
+static_assert(sizeof(vantrel_bad_input) == 3 * sizeof(size_t) + 16, "vantrel_bad_input");
 
 extern "C" void* memset(void* dst, int value, decltype(sizeof 0) n) {
     auto* d = static_cast<volatile unsigned char*>(dst);
@@ -158,6 +165,50 @@ int run_checks() {
     STACK_POINTER(sp_after);
     CHECK(&result == &a);
     CHECK(sp_before == sp_after);
+
+    // The C interface: results returned by value, caller-owned state.
+    CHECK(vantrel_version() == VANTREL_VERSION_MAJOR * 1000000u + VANTREL_VERSION_MINOR * 1000u +
+                                   VANTREL_VERSION_PATCH);
+    vantrel_result r;
+    fill(in, gbk, 3);
+    fill(out, "", 0);
+    CHECK(vantrel_convert(VANTREL_GBK_TO_UTF8, VANTREL_FAIL, in, 3, out, 12, &r, nullptr) == 0);
+    CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 3 && r.written == 4 && r.replaced == 0);
+    CHECK(same(out, "\x41\xE4\xB8\xAD", 4));
+
+    // A character cut by a chunk's end, completed by the next call.
+    vantrel_coder coder;
+    CHECK(vantrel_coder_init(&coder, VANTREL_UTF8_TO_GBK, VANTREL_REPLACE) == 0);
+    fill(out, "", 0);
+    r = vantrel_coder_convert(&coder, "\xE4\xB8", 2, out, 8, 0);
+    CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 2 && r.written == 0);
+    r = vantrel_coder_convert(&coder, "\xAD\xF0\x9F\x98\x80", 5, out, 8, 1);
+    CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 5 && r.written == 3 && r.replaced == 1);
+    CHECK(same(out, "\xD6\xD0\x3F", 3));
+    CHECK(vantrel_coder_init(&coder, VANTREL_GB18030_TO_UTF8, VANTREL_REPLACE) == -1);
+
+    // A bad input, described.
+    static const unsigned short units[] = {0x41, 0xDC00};
+    CHECK(vantrel_coder_init(&coder, VANTREL_UTF16_TO_GBK, VANTREL_FAIL) == 0);
+    r = vantrel_coder_convert(&coder, units, 2, out, 8, 1);
+    CHECK(r.status == VANTREL_MALFORMED && r.read == 2 && r.written == 1);
+    vantrel_bad_input bad;
+    vantrel_coder_bad_input(&coder, &bad);
+    CHECK(bad.offset == 1 && bad.length == 1 && bad.code_point == 0xDC00);
+    static const char expected[] = "malformed UTF-16: unpaired surrogate DC00 at unit 1";
+    char message[VANTREL_MESSAGE_MAX];
+    CHECK(vantrel_describe(&bad, message, sizeof message) == sizeof expected - 1);
+    CHECK(same(message, expected, sizeof expected));
+
+    // Simplified to traditional: 白发 to 白髮, in UTF-8 and in GBK.
+    fill(out, "", 0);
+    r = vantrel_map_utf8(VANTREL_S2T, VANTREL_BY_PHRASE, VANTREL_FAIL, 0,
+                         "\xE7\x99\xBD\xE5\x8F\x91", 6, out, 18, 0, nullptr);
+    CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 6 && r.written == 6);
+    CHECK(same(out, "\xE7\x99\xBD\xE9\xAB\xAE", 6));
+    fill(in, "\xB0\xD7\xB7\xA2", 4);
+    CHECK(vantrel_map_gbk_in_place(VANTREL_S2T, VANTREL_BY_PHRASE, in, 4, 0) == 4);
+    CHECK(same(in, "\xB0\xD7\xF3\x8C\x55", 5));
     return 0;
 #undef CHECK
 }

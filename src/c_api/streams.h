@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: Apache-2.0
+// The streaming conversions behind vantrel_coder (src/modern/modern_streams.cpp):
+// one state layout for all four, kept inside the caller's vantrel_coder.
+#ifndef VANTREL_C_API_STREAMS_H
+#define VANTREL_C_API_STREAMS_H
+
+#include <cstddef>
+#include <string_view>
+
+#include "vantrel.hpp"
+
+namespace vantrel {
+namespace streaming {
+
+// The state of one conversion between calls.
+struct coder_state {
+    std::size_t position;       // input elements consumed before this call
+    bad_input error;            // the last bad input reported
+    on_error mode;
+    bool at_start;              // nothing decoded yet: a byte order mark is skipped
+    unsigned char kept_count;   // bytes of a cut character kept for the next call
+    unsigned char kept[3];
+    char16_t kept_unit;         // a high surrogate kept for the next call (kept_count 1)
+};
+
+// Sets up `s` for a new text.
+void start(coder_state& s, on_error mode);
+
+// Each converts the next chunk of a text, as vantrel_coder_convert describes.
+coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
+                         std::size_t output_size, bool last);
+coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* output,
+                          std::size_t output_size, bool last);
+coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
+                         std::size_t output_size, bool last);
+coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
+                          std::size_t output_size, bool last);
+
+}  // namespace streaming
+}  // namespace vantrel
+
+#endif  // VANTREL_C_API_STREAMS_H
