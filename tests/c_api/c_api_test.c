@@ -406,9 +406,7 @@ static void test_copied_coder(void) {
 }
 
 static void test_refused(void) {
-    static const vantrel_conversion later[] = {VANTREL_GB18030_TO_UTF8, VANTREL_UTF8_TO_GB18030,
-                                               VANTREL_GB18030_TO_UTF16, VANTREL_UTF16_TO_GB18030,
-                                               (vantrel_conversion)8, (vantrel_conversion)-1};
+    static const vantrel_conversion later[] = {(vantrel_conversion)8, (vantrel_conversion)-1};
     size_t k;
     for (k = 0; k < sizeof later / sizeof later[0]; ++k) {
         vantrel_coder coder;
