@@ -28,8 +28,8 @@ struct WholeRow {
 };
 
 const WholeRow kDecodeRows[] = {
-    {"text", "Zo\x81\x30\x8A\x35 \xD6\xD0 \x95\x32\x82\x36", "Zo\xC3\xAB \xE4\xB8\xAD \xF0\xA0\x80\x80",
-     "", 0},
+    {"text", "Zo\x81\x30\x8A\x35 \xD6\xD0 \x95\x32\x82\x36",
+     "Zo\xC3\xAB \xE4\xB8\xAD \xF0\xA0\x80\x80", "", 0},
     {"2005 form", "\x84\x31\x82\x36", "\xEF\xB8\x90", "", 0},
     {"lead then space", "ab\x81\x20", "ab" FFFD " ", "invalid GB18030 sequence 81 20 at byte 2",
      2},
