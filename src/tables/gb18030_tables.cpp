@@ -128,7 +128,22 @@ std::int32_t four_byte_linear(char16_t cp) noexcept {
     return -1;
 }
 
+// The code points above U+FFFF that have two-byte codes lie in
+// [kSupplementaryFirst, kSupplementaryLast]: most need no search.
+constexpr char32_t supplementary_bound(bool last) {
+    char32_t bound = last ? 0 : 0x10FFFF;
+    for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
+        if (kDifferences[k + 1] == 0) continue;
+        const char32_t cp = static_cast<char32_t>(kDifferences[k + 1]) << 16 | kDifferences[k + 2];
+        if (last ? cp > bound : cp < bound) bound = cp;
+    }
+    return bound;
+}
+constexpr char32_t kSupplementaryFirst = supplementary_bound(false);
+constexpr char32_t kSupplementaryLast = supplementary_bound(true);
+
 std::uint16_t supplementary_two_byte(char32_t cp) noexcept {
+    if (cp < kSupplementaryFirst || cp > kSupplementaryLast) return 0;
     for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
         if (kDifferences[k + 1] != 0 &&
             (static_cast<char32_t>(kDifferences[k + 1]) << 16 | kDifferences[k + 2]) == cp) {
