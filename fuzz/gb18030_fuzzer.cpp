@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 static_cast<unsigned char>(text[k + i])); };
         char32_t cp = (b(0) << 16 | b(1) << 8 | b(2)) % 0x110000;
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-        if (k == 0 && cp == 0xFEFF) continue;  // a leading byte order mark is skipped
+        if (utf8.empty() && cp == 0xFEFF) continue;  // a leading byte order mark is skipped
         append_utf8(utf8, cp);
         append_utf16(utf16, cp);
         if (!one_way(cp)) append_utf8(expected8, cp);
