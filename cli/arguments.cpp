@@ -18,16 +18,19 @@ const char kHelp[] =
     "Usage: vantrel SUBCOMMAND [OPTION...] [FILE...]\n"
     "       vantrel --help | --version\n"
     "\n"
-    "Converts Chinese text between GBK (code page 936), UTF-8 and UTF-16LE, and\n"
-    "maps simplified and traditional characters. Reads the FILEs one after\n"
-    "another, each a text of its own (standard input when there are none, or\n"
-    "for '-'), and writes to standard output.\n"
+    "Converts Chinese text between GBK (code page 936) or GB18030, UTF-8 and\n"
+    "UTF-16LE, and maps simplified and traditional characters. Reads the\n"
+    "FILEs one after another, each a text of its own (standard input when\n"
+    "there are none, or for '-'), and writes to standard output.\n"
     "\n"
     "Subcommands:\n"
     "  gbk-to-utf8   GBK to UTF-8\n"
     "  utf8-to-gbk   UTF-8 to GBK (a byte order mark at the start is dropped)\n"
     "  gbk-to-utf16  GBK to UTF-16LE\n"
     "  utf16-to-gbk  UTF-16LE to GBK (a byte order mark at the start is dropped)\n"
+    "  gb18030-to-utf8, utf8-to-gb18030, gb18030-to-utf16, utf16-to-gb18030\n"
+    "                the same with GB18030 (GB 18030-2022, also reading 2005\n"
+    "                text), which holds every Unicode character\n"
     "  s2t           simplified Chinese to traditional, by phrase as OpenCC's\n"
     "                s2t does, in GBK text\n"
     "  t2s           traditional Chinese to simplified, likewise\n"
@@ -40,11 +43,14 @@ const char kHelp[] =
     "                     how many characters were replaced: invalid GBK, and\n"
     "                     malformed UTF-8 for s2t and t2s, become U+FFFD;\n"
     "                     malformed UTF-8 or UTF-16, and characters with no GBK\n"
-    "                     form, become '?' in GBK\n"
+    "                     form, become '?' in GBK; invalid GB18030 becomes\n"
+    "                     U+FFFD, and malformed UTF-8 or UTF-16 U+FFFD's\n"
+    "                     GB18030 form 84 31 A4 37\n"
     "      --three-byte   gbk-to-utf8, utf8-to-gbk: the legacy UTF-8 form of the\n"
     "                     library's Vantrel.h exports (every non-ASCII character\n"
     "                     in three bytes), converted as they convert, unchecked\n"
-    "      --bom          gbk-to-utf16: write the byte order mark FF FE first\n"
+    "      --bom          gbk-to-utf16, gb18030-to-utf16: write the byte order\n"
+    "                     mark FF FE first\n"
     "      --characters   s2t, t2s: map each character on its own, as the\n"
     "                     Vantrel.h exports do, instead of by phrase\n"
     "      --utf8         s2t, t2s: standard UTF-8 text instead of GBK;\n"
@@ -53,12 +59,20 @@ const char kHelp[] =
     "      --version      show the version\n"
     "\n"
     "UTF-8 is standard UTF-8 unless --three-byte is given. The conversions stop\n"
-    "at the first bad input (an invalid GBK sequence, malformed UTF-8 or\n"
-    "UTF-16, a character with no GBK form) unless --replace is given, and say\n"
-    "where: 'FILE: line L, byte B: ...', where L is 1 plus the number of line\n"
-    "feeds before the bad input, and B the position of its first byte in that\n"
-    "line, from 1. With -o, FILE is then left as it was. s2t and t2s pass GBK\n"
-    "text through as it is, bytes that are no character included.\n"
+    "at the first bad input (an invalid GBK or GB18030 sequence, malformed\n"
+    "UTF-8 or UTF-16, a character with no GBK form) unless --replace is given,\n"
+    "and say where: 'FILE: line L, byte B: ...', where L is 1 plus the number\n"
+    "of line feeds before the bad input, and B the position of its first byte\n"
+    "in that line, from 1. With -o, FILE is then left as it was. s2t and t2s\n"
+    "pass GBK text through as it is, bytes that are no character included.\n"
+    "\n"
+    "GBK or GB18030? GBK for text of Windows' simplified-Chinese code page 936\n"
+    "(there, byte 80 alone is the euro sign) and for the s2t and t2s mapping;\n"
+    "GB18030 for any other Chinese text, above all text with characters that\n"
+    "GBK lacks (emoji, rare or newer Han characters, other scripts): every\n"
+    "character converts, and GB18030 reads GBK's two-byte characters the same\n"
+    "way except for about 80 codes (A2E3, A6D9-A6F3, A8BC, A8BF, A989-A995,\n"
+    "FE50-FEA0) where GBK has private use characters.\n"
     "\n"
     "Exit status: 0 on success; 1 for bad input or a file that cannot be read\n"
     "or written; 2 for a command line that is not understood.\n";
@@ -83,6 +97,10 @@ const char* name_of(Command command) {
         case Command::Utf8ToGbk: return "utf8-to-gbk";
         case Command::GbkToUtf16: return "gbk-to-utf16";
         case Command::Utf16ToGbk: return "utf16-to-gbk";
+        case Command::Gb18030ToUtf8: return "gb18030-to-utf8";
+        case Command::Utf8ToGb18030: return "utf8-to-gb18030";
+        case Command::Gb18030ToUtf16: return "gb18030-to-utf16";
+        case Command::Utf16ToGb18030: return "utf16-to-gb18030";
         case Command::S2t: return "s2t";
         case Command::T2s: return "t2s";
     }
@@ -95,7 +113,7 @@ bool check_options(const Arguments& args, std::string& error) {
     const std::string sub = name_of(c);
     if (args.three_byte && c != Command::GbkToUtf8 && c != Command::Utf8ToGbk) {
         error = "option '--three-byte' does not apply to " + sub;
-    } else if (args.bom && c != Command::GbkToUtf16) {
+    } else if (args.bom && c != Command::GbkToUtf16 && c != Command::Gb18030ToUtf16) {
         error = "option '--bom' does not apply to " + sub;
     } else if ((args.characters || args.utf8) && c != Command::S2t && c != Command::T2s) {
         error = std::string("option '") + (args.characters ? "--characters" : "--utf8") +

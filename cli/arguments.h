@@ -23,7 +23,7 @@ struct Arguments {
     std::size_t chunk_size = 0;       // bytes per read
     bool replace = false;             // -r: replace bad input, count it
     bool three_byte = false;          // the legacy three-byte UTF-8 form
-    bool bom = false;                 // gbk-to-utf16: FF FE first
+    bool bom = false;                 // gbk-to-utf16, gb18030-to-utf16: FF FE first
     bool characters = false;          // s2t, t2s: by character, not phrase
     bool utf8 = false;                // s2t, t2s: standard UTF-8 text
 };

@@ -53,6 +53,16 @@ std::string describe_bad_input(InputKind kind, const bad_input& error, bool unma
             const bool cut = error.bytes[0] >= 0xC2 && error.bytes[0] <= 0xF4;
             return bad_input_text(input_kind::utf8, false, 0, shown, count) + (cut ? end : "");
         }
+        case InputKind::Gb18030: {
+            // A code cut by the end shows only its own bytes, the last a
+            // lead byte or a digit (81, 81 30, 81 30 81).
+            const std::size_t n = error.byte_count;
+            const unsigned char b = n != 0 ? error.bytes[n - 1] : 0;
+            const bool cut = n == error.length && n < 4 && ((b >= 0x81 && b <= 0xFE) ||
+                                                            (n > 1 && b >= 0x30 && b <= 0x39));
+            return bad_input_text(input_kind::gb18030, false, 0, error.bytes, n) +
+                   (cut ? end : "");
+        }
         case InputKind::Utf16:
             return bad_input_text(input_kind::utf16, unmappable, error.code_point, nullptr, 0,
                                   "U+");

@@ -13,7 +13,7 @@
 namespace vantrel {
 namespace cli {
 
-enum class InputKind { Gbk, Utf8, Utf16 };
+enum class InputKind { Gbk, Utf8, Utf16, Gb18030 };
 
 // `error` as the library's coder reported it (`unmappable` for a character
 // with no GBK form, else malformed input); `after` holds the input bytes

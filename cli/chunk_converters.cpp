@@ -144,7 +144,11 @@ const ChunkConverter& chunk_converter(Command command) {
         case Command::GbkToUtf16: return kGbkToUtf16;
         case Command::S2t: return kS2t;
         case Command::T2s: return kT2s;
-        case Command::Utf16ToGbk: break;  // has no legacy export
+        case Command::Utf16ToGbk:  // these have no legacy export
+        case Command::Gb18030ToUtf8:
+        case Command::Utf8ToGb18030:
+        case Command::Gb18030ToUtf16:
+        case Command::Utf16ToGb18030: break;
     }
     return kGbkToUtf8;
 }

@@ -15,6 +15,8 @@ struct NamedCommand {
 constexpr NamedCommand kCommands[] = {
     {"gbk-to-utf8", Command::GbkToUtf8}, {"utf8-to-gbk", Command::Utf8ToGbk},
     {"gbk-to-utf16", Command::GbkToUtf16}, {"utf16-to-gbk", Command::Utf16ToGbk},
+    {"gb18030-to-utf8", Command::Gb18030ToUtf8}, {"utf8-to-gb18030", Command::Utf8ToGb18030},
+    {"gb18030-to-utf16", Command::Gb18030ToUtf16}, {"utf16-to-gb18030", Command::Utf16ToGb18030},
     {"s2t", Command::S2t},
     {"t2s", Command::T2s},
 };

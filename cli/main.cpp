@@ -81,7 +81,11 @@ std::unique_ptr<ModernStream> modern_stream(const Arguments& args) {
             if (args.three_byte) return nullptr;
             return make_standard_stream(args.command, mode, args.chunk_size);
         case Command::GbkToUtf16:
-        case Command::Utf16ToGbk: return make_standard_stream(args.command, mode, args.chunk_size);
+        case Command::Utf16ToGbk:
+        case Command::Gb18030ToUtf8:
+        case Command::Utf8ToGb18030:
+        case Command::Gb18030ToUtf16:
+        case Command::Utf16ToGb18030: return make_standard_stream(args.command, mode, args.chunk_size);
         case Command::S2t:
         case Command::T2s:
             if (args.utf8) return make_utf8_script_stream(args.command, unit, mode, args.chunk_size);

@@ -34,15 +34,18 @@ std::size_t units_for(std::size_t chunk_size) {
 template <class Coder, class In, class Out>
 class CoderStream final : public ModernStream {
 public:
-    CoderStream(InputKind kind, on_error mode, std::size_t chunk_size)
+    CoderStream(InputKind kind, on_error mode, std::size_t chunk_size,
+                std::string_view replacement = "?")
         : kind_(kind),
+          replacement_(replacement),
           coder_(mode),
           mode_(mode),
           chunk_bytes_(chunk_size),
           // One spare unit takes the odd byte kept from the previous read.
           in_(new In[units_for<In>(chunk_size) + 1]),
-          // Room for a whole chunk's output, and a '?' for an odd last byte.
-          out_size_(Coder::max_output_length(units_for<In>(chunk_size)) + 1),
+          // Room for a whole chunk's output, and a replacement for an odd
+          // last byte.
+          out_size_(Coder::max_output_length(units_for<In>(chunk_size)) + 4),
           out_(new Out[out_size_]) {}
 
     StreamResult convert(const StreamEnds& ends, std::string& error) override {
@@ -119,14 +122,15 @@ private:
             return StreamResult::ConvertFailed;
         }
         ++replaced_;
-        const unsigned char question_mark = '?';
-        if (!write_all(ends.output_fd, &question_mark, 1)) {
+        if (!write_all(ends.output_fd, reinterpret_cast<const unsigned char*>(replacement_.data()),
+                       replacement_.size())) {
             return write_failed(ends, error);
         }
         return StreamResult::Done;
     }
 
     const InputKind kind_;
+    const std::string_view replacement_;  // of an odd last byte of UTF-16 input
     Coder coder_;
     const on_error mode_;
     const std::size_t chunk_bytes_;
@@ -149,6 +153,18 @@ std::unique_ptr<ModernStream> make_standard_stream(Command command, on_error mod
         case Command::Utf16ToGbk:
             return std::make_unique<CoderStream<utf16_to_gbk_encoder, char16_t, char>>(
                 InputKind::Utf16, mode, chunk_size);
+        case Command::Gb18030ToUtf8:
+            return std::make_unique<CoderStream<gb18030_to_utf8_decoder, char, char>>(
+                InputKind::Gb18030, mode, chunk_size);
+        case Command::Utf8ToGb18030:
+            return std::make_unique<CoderStream<utf8_to_gb18030_encoder, char, char>>(
+                InputKind::Utf8, mode, chunk_size);
+        case Command::Gb18030ToUtf16:
+            return std::make_unique<CoderStream<gb18030_to_utf16_decoder, char, char16_t>>(
+                InputKind::Gb18030, mode, chunk_size);
+        case Command::Utf16ToGb18030:
+            return std::make_unique<CoderStream<utf16_to_gb18030_encoder, char16_t, char>>(
+                InputKind::Utf16, mode, chunk_size, "\x84\x31\xA4\x37");
         default:
             return std::make_unique<CoderStream<gbk_to_utf8_decoder, char, char>>(InputKind::Gbk,
                                                                                   mode, chunk_size);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The tool's standard conversions (GBK to and from standard UTF-8 and
-// UTF-16LE) on the library's streaming decoders and encoders. Strict by
+// The tool's standard conversions (GBK and GB18030 to and from standard
+// UTF-8 and UTF-16LE) on the library's streaming decoders and encoders. Strict by
 // default: the first bad input ends the conversion with a message that
 // gives its line and byte; with on_error::replace everything is converted
 // and the replacements counted.
@@ -17,8 +17,8 @@
 namespace vantrel {
 namespace cli {
 
-// The conversion for `command` (GbkToUtf8, Utf8ToGbk, GbkToUtf16 or
-// Utf16ToGbk), reading `chunk_size` bytes at a time.
+// The conversion for `command` (GbkToUtf8, Utf8ToGbk, GbkToUtf16,
+// Utf16ToGbk or their GB18030 counterparts), reading `chunk_size` bytes at a time.
 std::unique_ptr<ModernStream> make_standard_stream(Command command, on_error mode,
                                                    std::size_t chunk_size);
 

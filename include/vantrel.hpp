@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
 //
 // vantrel.hpp: the modern C++ interface of the Vantrel library. Conversion
-// between GBK (the library's code page 936) and standard UTF-8 or UTF-16,
-// validating the input, with a clear error or a counted replacement for
-// every bad input.
+// between GBK (the library's code page 936) or GB18030 and standard UTF-8 or
+// UTF-16, validating the input, with a clear error or a counted replacement
+// for every bad input.
 //
 // Contents:
 //   - on_error, encoding_error             what to do with bad input
 //   - gbk_to_utf8, utf8_to_gbk,
-//     gbk_to_utf16, utf16_to_gbk           whole texts, allocating the result
+//     gbk_to_utf16, utf16_to_gbk,
+//     gb18030_to_utf8, utf8_to_gb18030,
+//     gb18030_to_utf16, utf16_to_gb18030   whole texts, allocating the result
 //   - gbk_to_utf8_decoder, gbk_to_utf16_decoder,
-//     utf8_to_gbk_encoder, utf16_to_gbk_encoder
+//     utf8_to_gbk_encoder, utf16_to_gbk_encoder,
+//     gb18030_to_utf8_decoder, gb18030_to_utf16_decoder,
+//     utf8_to_gb18030_encoder, utf16_to_gb18030_encoder
 //                                          streaming over caller-owned buffers
 //   - map_gbk_in_place, map_gbk, map_utf8,
 //     utf8_script_mapper                   simplified <-> traditional Chinese
@@ -55,6 +59,28 @@
 //     never a look-alike.
 //   A byte order mark at the very start of UTF-8 (EF BB BF) or UTF-16
 //   (U+FEFF) input is skipped, also when a chunk boundary cuts it.
+//
+// GB18030 (the gb18030_* functions and classes): GB 18030-2022 as glibc's
+// iconv maps it, so every Unicode character has a form of one, two or four
+// bytes and nothing is unmappable. Text of the 2005 edition stays
+// readable: its four-byte codes of U+FE10-FE19 and U+9FB4-9FBB (84 31 82 36
+// .. 84 31 83 35, 82 35 90 37 .. 82 35 91 34) decode to those characters,
+// and the Private Use Area code points that held the characters 2022 moved
+// (U+E78D-E796, U+E816 ...) encode to the same two-byte codes; both one way.
+// Pick GBK for code page 936 text (Windows' ANSI code page: one-byte 80 is
+// the euro sign), GB18030 for everything else Chinese, above all text with
+// characters GBK lacks. Bad input, as the WHATWG gb18030 decoder reads it:
+//   - 80 and FF (not characters in GB18030).
+//   - A lead byte 81-FE followed by a byte that is neither a trail byte
+//     (40-7E, 80-FE) nor 30-39: U+FFFD, and that byte is read again when it
+//     is ASCII (81 20 gives U+FFFD and a space; 81 FF one U+FFFD).
+//   - A four-byte code cut short: 81 30 followed by a byte outside 81-FE,
+//     or 81 30 81 followed by one outside 30-39, is U+FFFD for the lead, and
+//     the bytes after it are read again (81 30 81 41: U+FFFD, '0', 丄); cut
+//     by the end of the input, one U+FFFD.
+//   - A four-byte code that maps to nothing (84 31 A5 30, 85 30 81 30 ..
+//     8F 39 FE 39, above E3 32 9A 35): one U+FFFD for all four bytes.
+//   Malformed UTF-8 and unpaired surrogates become U+FFFD's form 84 31 A4 37.
 //   Under on_error::fail the first bad input stops the conversion instead:
 //   the whole-text functions throw encoding_error, the streaming objects
 //   report it (coder_status::malformed or coder_status::unmappable).
@@ -190,6 +216,36 @@ inline std::u16string gbk_to_utf16(std::string_view gbk, on_error mode = on_erro
 inline std::string utf16_to_gbk(std::u16string_view utf16, on_error mode = on_error::replace) {
     return detail::convert_whole<std::string>(VANTREL_UTF16_TO_GBK, utf16, mode,
                                               2 * utf16.size());
+}
+
+// GB18030 to standard UTF-8. Invalid GB18030 becomes U+FFFD.
+inline std::string gb18030_to_utf8(std::string_view gb18030, on_error mode = on_error::replace) {
+    return detail::convert_whole<std::string>(VANTREL_GB18030_TO_UTF8, gb18030, mode,
+                                              gb18030.size() + gb18030.size() / 2 + 4);
+}
+
+// Standard UTF-8 to GB18030. Every character has a form; malformed UTF-8
+// (per maximal subpart) becomes U+FFFD's form 84 31 A4 37; a leading byte
+// order mark is skipped.
+inline std::string utf8_to_gb18030(std::string_view utf8, on_error mode = on_error::replace) {
+    return detail::convert_whole<std::string>(VANTREL_UTF8_TO_GB18030, utf8, mode,
+                                              utf8.size() + 4);
+}
+
+// GB18030 to UTF-16. Invalid GB18030 becomes U+FFFD. No byte order mark is
+// written.
+inline std::u16string gb18030_to_utf16(std::string_view gb18030,
+                                       on_error mode = on_error::replace) {
+    return detail::convert_whole<std::u16string>(VANTREL_GB18030_TO_UTF16, gb18030, mode,
+                                                 gb18030.size());
+}
+
+// UTF-16 to GB18030. Unpaired surrogates become 84 31 A4 37; a leading
+// U+FEFF is skipped. encoding_error::offset() counts units.
+inline std::string utf16_to_gb18030(std::u16string_view utf16,
+                                    on_error mode = on_error::replace) {
+    return detail::convert_whole<std::string>(VANTREL_UTF16_TO_GB18030, utf16, mode,
+                                              2 * utf16.size() + 4);
 }
 
 // ---------------------------------------------------------------------------
@@ -365,6 +421,76 @@ public:
     // included: two per unit plus one.
     static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
         return input_length > (SIZE_MAX - 1) / 2 ? SIZE_MAX : 2 * input_length + 1;
+    }
+};
+
+// GB18030 to standard UTF-8.
+class gb18030_to_utf8_decoder : public detail::coder<VANTREL_GB18030_TO_UTF8, char, char> {
+public:
+    explicit gb18030_to_utf8_decoder(on_error mode = on_error::replace) noexcept
+        : coder(mode) {}
+
+    // convert(std::string_view gb18030, char* utf8, size, last): invalid
+    // GB18030 becomes U+FFFD under on_error::replace, or is
+    // coder_status::malformed (never unmappable).
+
+    // Worst-case UTF-8 bytes for `input_length` GB18030 bytes, up to three
+    // kept bytes of the previous call included: 3 per byte plus 9
+    // (saturating).
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > (SIZE_MAX - 9) / 3 ? SIZE_MAX : 3 * input_length + 9;
+    }
+};
+
+// GB18030 to UTF-16 (char16_t units).
+class gb18030_to_utf16_decoder
+    : public detail::coder<VANTREL_GB18030_TO_UTF16, char, char16_t> {
+public:
+    explicit gb18030_to_utf16_decoder(on_error mode = on_error::replace) noexcept
+        : coder(mode) {}
+
+    // convert(std::string_view gb18030, char16_t* utf16, size, last): sizes
+    // of the output in units. Invalid GB18030 becomes U+FFFD under
+    // on_error::replace.
+
+    // Worst-case units for `input_length` GB18030 bytes: one per byte plus 3.
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > SIZE_MAX - 3 ? SIZE_MAX : input_length + 3;
+    }
+};
+
+// Standard UTF-8 to GB18030.
+class utf8_to_gb18030_encoder : public detail::coder<VANTREL_UTF8_TO_GB18030, char, char> {
+public:
+    explicit utf8_to_gb18030_encoder(on_error mode = on_error::replace) noexcept
+        : coder(mode) {}
+
+    // convert(std::string_view utf8, char* gb18030, size, last): malformed
+    // subparts become 84 31 A4 37 under on_error::replace (nothing is
+    // unmappable). A byte order mark at the start of the text is skipped.
+
+    // Worst-case GB18030 bytes for `input_length` UTF-8 bytes, up to three
+    // kept bytes of the previous call included: 4 per byte plus 4.
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > (SIZE_MAX - 4) / 4 ? SIZE_MAX : 4 * input_length + 4;
+    }
+};
+
+// UTF-16 (char16_t units) to GB18030.
+class utf16_to_gb18030_encoder
+    : public detail::coder<VANTREL_UTF16_TO_GB18030, char16_t, char> {
+public:
+    explicit utf16_to_gb18030_encoder(on_error mode = on_error::replace) noexcept
+        : coder(mode) {}
+
+    // convert(std::u16string_view utf16, char* gb18030, size, last): `read`
+    // and offsets count units. Unpaired surrogates become 84 31 A4 37 under
+    // on_error::replace. A U+FEFF at the start of the text is skipped.
+
+    // Worst-case GB18030 bytes for `input_length` units, a kept high
+    // surrogate included: 4 per unit plus 4.
+    static constexpr std::size_t max_output_length(std::size_t input_length) noexcept {
+        return input_length > (SIZE_MAX - 4) / 4 ? SIZE_MAX : 4 * input_length + 4;
     }
 };
 

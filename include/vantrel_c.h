@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: Apache-2.0
  *
  * vantrel_c.h: the C interface of the Vantrel library. Conversion between
- * GBK (the library's code page 936) and standard UTF-8 or UTF-16, with a
- * counted replacement or a described error for every bad input, and
+ * GBK (the library's code page 936) or GB18030 and standard UTF-8 or
+ * UTF-16, with a counted replacement or a described error for every bad input, and
  * simplified <-> traditional Chinese mapping. Plain C (C99 or later, and
  * C++): every other language and every compiler reaches the library through
  * these functions; vantrel.hpp is C++ over them.
@@ -41,6 +41,19 @@
  * and an unmappable character becomes '?'. A byte order mark at the very
  * start of UTF-8 or UTF-16 input is skipped.
  *
+ * GB18030 is GB 18030-2022 as glibc's iconv maps it: every Unicode scalar
+ * value has a form (one, two or four bytes), so nothing is unmappable, and
+ * 2005 text stays readable: the 2005 four-byte codes of the characters 2022
+ * moved to two-byte codes decode to those characters, and the Private Use
+ * Area code points that held them in 2005 encode to the same two-byte codes.
+ * Invalid GB18030 follows the WHATWG gb18030 decoder: 80 and FF; a lead
+ * byte 81-FE followed by a byte that is neither a trail byte (40-7E, 80-FE)
+ * nor 30-39 (the byte is read again when ASCII); a four-byte code cut short
+ * by a byte out of its range (the bytes after the lead are read again) or by
+ * the end; a four-byte code that maps to nothing (all four bytes). Under
+ * VANTREL_REPLACE it becomes U+FFFD, and malformed UTF-8 or UTF-16 becomes
+ * U+FFFD's GB18030 form 84 31 A4 37.
+ *
  * Versions: within one major version (the shared library's SONAME,
  * libvantrel.so.1, vantrel.dll's interface) functions and enumeration values
  * are only added. The values, and the sizes and layouts of the structs
@@ -72,8 +85,7 @@ extern "C" {
  * Vocabulary
  * ------------------------------------------------------------------------ */
 
-/* Which conversion a coder does. The GB18030 values are reserved for a
- * later version: vantrel_coder_init and vantrel_convert refuse them. */
+/* Which conversion a coder does. */
 typedef enum vantrel_conversion {
     VANTREL_GBK_TO_UTF8 = 0,
     VANTREL_UTF8_TO_GBK = 1,
@@ -131,17 +143,19 @@ typedef struct vantrel_bad_input {
      * (the skipped byte order mark included). */
     size_t offset;
     /* Elements of the bad sequence, the part that stands for one
-     * replacement: 1 for invalid GBK and a lone surrogate; 1 to 3 for a
-     * malformed UTF-8 subpart; the character's length when unmappable. */
+     * replacement: 1 for invalid GBK and a lone surrogate; 1 to 4 for
+     * invalid GB18030; 1 to 3 for a malformed UTF-8 subpart; the
+     * character's length when unmappable. */
     size_t length;
     /* Unmappable: the character. Malformed UTF-16: the surrogate unit.
      * Otherwise 0. */
     uint32_t code_point;
-    /* Byte input (GBK, UTF-8): the bytes of the bad sequence, followed by
-     * the byte that ended it when that byte is why it is bad (81 20,
-     * E4 B8 41); for bytes bad on their own (C0, 80, F5) and sequences cut
-     * by the end of the input, only the sequence. Unmappable characters:
-     * their bytes when they fit. UTF-16 input: none. */
+    /* Byte input (GBK, GB18030, UTF-8): the bytes of the bad sequence,
+     * followed by the byte that ended it when that byte is why it is bad
+     * (81 20, E4 B8 41, 81 30 81 41); for bytes bad on their own (C0, 80,
+     * F5) and sequences cut by the end of the input, only the sequence.
+     * Unmappable characters: their bytes when they fit. UTF-16 input:
+     * none. */
     unsigned char bytes[4];
     unsigned char byte_count;
     unsigned char reserved_[3];
@@ -179,8 +193,7 @@ typedef struct vantrel_coder {
 } vantrel_coder;
 
 /* Sets up `coder` for a new text. Returns 0, or -1 (the coder then refuses
- * every conversion) for a conversion or mode this version does not know:
- * the GB18030 conversions among them. */
+ * every conversion) for a conversion or mode this version does not know. */
 VANTREL_C_API int vantrel_coder_init(vantrel_coder* coder, vantrel_conversion conversion,
                                      vantrel_on_error mode);
 
@@ -205,7 +218,9 @@ VANTREL_C_API void vantrel_coder_bad_input(const vantrel_coder* coder, vantrel_b
  * call, a character kept from the previous call included (saturating at
  * SIZE_MAX); 0 for a conversion this version does not know.
  *   GBK to UTF-8:   3 per byte + 3      GBK to UTF-16: 1 per byte + 1
- *   UTF-8 to GBK:   1 per byte + 3      UTF-16 to GBK: 2 per unit + 1 */
+ *   UTF-8 to GBK:   1 per byte + 3      UTF-16 to GBK: 2 per unit + 1
+ *   GB18030 to UTF-8: 3 per byte + 9    GB18030 to UTF-16: 1 per byte + 3
+ *   UTF-8 to GB18030: 4 per byte + 4    UTF-16 to GB18030: 4 per unit + 4 */
 VANTREL_C_API size_t vantrel_max_output_length(vantrel_conversion conversion,
                                                size_t input_length);
 
@@ -231,8 +246,8 @@ VANTREL_C_API int vantrel_convert(vantrel_conversion conversion, vantrel_on_erro
  * ------------------------------------------------------------------------ */
 
 /* Words a bad input as vantrel.hpp's encoding_error does, for example
- * "invalid GBK sequence 81 20 at byte 5", "malformed UTF-8 E4 B8 41 at
- * byte 2", "U+1F600 has no GBK form (at byte 7)", "malformed UTF-16:
+ * "invalid GBK sequence 81 20 at byte 5", "invalid GB18030 sequence
+ * 81 30 20 at byte 0", "malformed UTF-8 E4 B8 41 at byte 2", "U+1F600 has no GBK form (at byte 7)", "malformed UTF-16:
  * unpaired surrogate D83D at unit 0". Writes at most message_size bytes,
  * the terminating zero included (nothing when message_size is 0), and
  * returns the length of the whole message without the terminator, as

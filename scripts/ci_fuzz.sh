@@ -16,7 +16,7 @@ CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTRE
   -DVANTREL_SANITIZE=address,undefined -DVANTREL_BUILD_FUZZERS=ON \
   -DVANTREL_BUILD_TESTS=OFF >/dev/null
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(gbk_to_utf8 utf8_to_gbk gbk_to_utf16 char_codecs script_map modern_api c_api levels)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(gbk_to_utf8 utf8_to_gbk gbk_to_utf16 char_codecs script_map modern_api c_api levels gb18030)
 cmake --build "$build" -j"$(nproc)" --target "${harnesses[@]/#/vantrel_fuzz_}"
 
 for name in "${harnesses[@]}"; do

@@ -65,17 +65,21 @@ const coder_body* body(const vantrel_coder* coder) {
 }
 
 bool known(vantrel_conversion conversion) {
-    return conversion == VANTREL_GBK_TO_UTF8 || conversion == VANTREL_UTF8_TO_GBK ||
-           conversion == VANTREL_GBK_TO_UTF16 || conversion == VANTREL_UTF16_TO_GBK;
+    return conversion >= VANTREL_GBK_TO_UTF8 && conversion <= VANTREL_UTF16_TO_GB18030;
 }
 bool known(vantrel_on_error mode) { return mode == VANTREL_REPLACE || mode == VANTREL_FAIL; }
 
 vantrel_encoding input_encoding(std::uint32_t conversion) {
     switch (conversion) {
     case VANTREL_UTF8_TO_GBK:
+    case VANTREL_UTF8_TO_GB18030:
         return VANTREL_ENCODING_UTF8;
     case VANTREL_UTF16_TO_GBK:
+    case VANTREL_UTF16_TO_GB18030:
         return VANTREL_ENCODING_UTF16;
+    case VANTREL_GB18030_TO_UTF8:
+    case VANTREL_GB18030_TO_UTF16:
+        return VANTREL_ENCODING_GB18030;
     default:
         return VANTREL_ENCODING_GBK;
     }
@@ -86,6 +90,12 @@ vantrel_result to_c(coder_body* b, const coder_result& r) {
         b->bad_status = static_cast<std::uint32_t>(r.status);
     }
     return vantrel_result{static_cast<vantrel_status>(r.status), r.read, r.written, r.replaced};
+}
+
+// per * n + extra, or SIZE_MAX when that does not fit.
+std::size_t saturating(std::size_t n, std::size_t per, std::size_t extra) {
+    if (n > (SIZE_MAX - extra) / per) return SIZE_MAX;
+    return per * n + extra;
 }
 
 std::string_view bytes_in(const void* input, std::size_t length) {
@@ -132,6 +142,23 @@ vantrel_result vantrel_coder_convert(vantrel_coder* coder, const void* input,
                            b->state,
                            std::u16string_view(static_cast<const char16_t*>(input), input_length),
                            static_cast<char*>(output), output_length, end));
+    case VANTREL_GB18030_TO_UTF8:
+        return to_c(b, streaming::gb18030_to_utf8(b->state, bytes_in(input, input_length),
+                                                  static_cast<char*>(output), output_length,
+                                                  end));
+    case VANTREL_UTF8_TO_GB18030:
+        return to_c(b, streaming::utf8_to_gb18030(b->state, bytes_in(input, input_length),
+                                                  static_cast<char*>(output), output_length,
+                                                  end));
+    case VANTREL_GB18030_TO_UTF16:
+        return to_c(b, streaming::gb18030_to_utf16(b->state, bytes_in(input, input_length),
+                                                   static_cast<char16_t*>(output),
+                                                   output_length, end));
+    case VANTREL_UTF16_TO_GB18030:
+        return to_c(b, streaming::utf16_to_gb18030(
+                           b->state,
+                           std::u16string_view(static_cast<const char16_t*>(input), input_length),
+                           static_cast<char*>(output), output_length, end));
     default:
         return vantrel_result{VANTREL_MALFORMED, 0, 0, 0};
     }
@@ -165,6 +192,19 @@ std::size_t vantrel_max_output_length(vantrel_conversion conversion, std::size_t
         return gbk_to_utf16_decoder::max_output_length(input_length);
     case VANTREL_UTF16_TO_GBK:
         return utf16_to_gbk_encoder::max_output_length(input_length);
+    // GB18030: every byte read (up to 3 kept from the previous call among
+    // them) gives at most 3 bytes of UTF-8 (a bad byte is U+FFFD; a two-byte
+    // code at most 4, a four-byte one 4) and at most one UTF-16 unit; every
+    // UTF-8 byte or UTF-16 unit at most 4 bytes of GB18030 (a bad byte or a
+    // lone surrogate is U+FFFD's four bytes; U+0080 takes 4 from 2), and a
+    // kept start at most 4 more.
+    case VANTREL_GB18030_TO_UTF8:
+        return saturating(input_length, 3, 9);
+    case VANTREL_GB18030_TO_UTF16:
+        return saturating(input_length, 1, 3);
+    case VANTREL_UTF8_TO_GB18030:
+    case VANTREL_UTF16_TO_GB18030:
+        return saturating(input_length, 4, 4);
     default:
         return 0;
     }
@@ -188,9 +228,10 @@ std::size_t vantrel_describe(const vantrel_bad_input* bad, char* message,
     const char* const unit = bad->encoding == VANTREL_ENCODING_UTF16 ? "unit" : "byte";
     const auto offset = static_cast<unsigned long long>(bad->offset);
     const bool unmappable = bad->status == VANTREL_UNMAPPABLE;
-    const input_kind kind = bad->encoding == VANTREL_ENCODING_UTF16  ? input_kind::utf16
-                            : bad->encoding == VANTREL_ENCODING_UTF8 ? input_kind::utf8
-                                                                     : input_kind::gbk;
+    const input_kind kind = bad->encoding == VANTREL_ENCODING_UTF16     ? input_kind::utf16
+                            : bad->encoding == VANTREL_ENCODING_UTF8    ? input_kind::utf8
+                            : bad->encoding == VANTREL_ENCODING_GB18030 ? input_kind::gb18030
+                                                                        : input_kind::gbk;
     char words[kBadInputTextMax];
     bad_input_text(words, kind, unmappable, bad->code_point, bad->bytes, bad->byte_count);
     char text[VANTREL_MESSAGE_MAX];

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The streaming conversions behind vantrel_coder (src/modern/modern_streams.cpp):
-// one state layout for all four, kept inside the caller's vantrel_coder.
+// one state layout for all eight, kept inside the caller's vantrel_coder.
 #ifndef VANTREL_C_API_STREAMS_H
 #define VANTREL_C_API_STREAMS_H
 
@@ -19,7 +19,7 @@ struct coder_state {
     on_error mode;
     bool at_start;              // nothing decoded yet: a byte order mark is skipped
     unsigned char kept_count;   // bytes of a cut character kept for the next call
-    unsigned char kept[3];
+    unsigned char kept[3];      // (GB18030: bytes still to be read, 1 to 3)
     char16_t kept_unit;         // a high surrogate kept for the next call (kept_count 1)
 };
 
@@ -35,6 +35,15 @@ coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last);
 coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
                           std::size_t output_size, bool last);
+
+coder_result gb18030_to_utf8(coder_state& s, std::string_view input, char* output,
+                             std::size_t output_size, bool last);
+coder_result gb18030_to_utf16(coder_state& s, std::string_view input, char16_t* output,
+                              std::size_t output_size, bool last);
+coder_result utf8_to_gb18030(coder_state& s, std::string_view input, char* output,
+                             std::size_t output_size, bool last);
+coder_result utf16_to_gb18030(coder_state& s, std::u16string_view input, char* output,
+                              std::size_t output_size, bool last);
 
 }  // namespace streaming
 }  // namespace vantrel

@@ -18,8 +18,10 @@ std::size_t bad_input_text(char (&out)[kBadInputTextMax], input_kind kind, bool 
                           surrogate_prefix, static_cast<unsigned>(code_point));
     } else {
         n = std::snprintf(out, sizeof out, "%s",
-                          kind == input_kind::gbk ? "invalid GBK sequence" : "malformed UTF-8");
-        // 20 letters and at most four " XX": the text always fits.
+                          kind == input_kind::gbk       ? "invalid GBK sequence"
+                          : kind == input_kind::gb18030 ? "invalid GB18030 sequence"
+                                                        : "malformed UTF-8");
+        // 24 letters and at most four " XX": the text always fits.
         for (std::size_t k = 0; k < count && k < 4 && n > 0; ++k) {
             n += std::snprintf(out + n, sizeof out - static_cast<std::size_t>(n), " %02X",
                                static_cast<unsigned>(bytes[k]));

@@ -10,12 +10,13 @@
 
 namespace vantrel {
 
-enum class input_kind { gbk, utf8, utf16 };
+enum class input_kind { gbk, utf8, utf16, gb18030 };
 
 // Room for the longest text, terminator included.
 constexpr std::size_t kBadInputTextMax = 64;
 
-// Writes "invalid GBK sequence 81 20", "malformed UTF-8 C0 80",
+// Writes "invalid GBK sequence 81 20", "invalid GB18030 sequence 81 30 20",
+// "malformed UTF-8 C0 80",
 // "U+1F600 has no GBK form" (when `unmappable`), or
 // "malformed UTF-16: unpaired surrogate <prefix>DC00" into `out`, terminated,
 // and returns its length. `bytes` are the bytes to show for byte input,

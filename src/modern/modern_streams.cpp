@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "c_api/streams.h"
+#include "standard/gb18030.h"
 #include "standard/kernel.h"
 
 namespace vantrel {
@@ -35,6 +36,20 @@ int put(char16_t* out, char16_t* out_end, char16_t u) {
     if (out == out_end) return 0;
     *out = u;
     return 1;
+}
+
+// Writes any code point if it fits; returns the elements written or 0.
+int put(unsigned char* out, unsigned char* out_end, char32_t cp) {
+    if (cp < 0x10000) return put(out, out_end, static_cast<char16_t>(cp));
+    if (out_end - out < 4) return 0;
+    return codec::standard::write_utf8(out, cp);
+}
+int put(char16_t* out, char16_t* out_end, char32_t cp) {
+    if (cp < 0x10000) return put(out, out_end, static_cast<char16_t>(cp));
+    if (out_end - out < 2) return 0;
+    out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    return 2;
 }
 
 // The common frame of one convert() call: positions, the result, and the
@@ -74,10 +89,10 @@ struct call {
         return finish(status);
     }
 
-    // Writes the replacement byte '?' if it fits.
-    bool put_question_mark() {
-        if (out == out_end) return false;
-        *out++ = static_cast<Out>('?');
+    // Writes the replacement's form (n bytes) if it fits.
+    bool put_replacement_form(const unsigned char* form, std::size_t n) {
+        if (static_cast<std::size_t>(out_end - out) < n) return false;
+        for (std::size_t k = 0; k < n; ++k) *out++ = static_cast<Out>(form[k]);
         ++replaced;
         return true;
     }
@@ -160,9 +175,126 @@ coder_result decode_gbk(streaming::coder_state& s, std::string_view input, Out* 
 }
 
 // ---------------------------------------------------------------------------
-// UTF-8 to GBK
+// GB18030 to UTF-8 or UTF-16
 // ---------------------------------------------------------------------------
 
+template <class Out, class Loop>
+coder_result decode_gb18030(streaming::coder_state& s, std::string_view input, Out* output,
+                            std::size_t output_size, bool last, Loop loop) {
+    using codec::standard::gb18030_char;
+    using codec::standard::read_gb18030;
+    const unsigned char* const begin = bytes_of(input.data());
+    call<unsigned char, Out> c{s,      begin, begin, begin + input.size(), output, output,
+                               output + output_size, last};
+    const bool replace = s.mode == on_error::replace;
+
+    for (;;) {
+        // Bytes kept from the previous chunk, or left by a sequence that the
+        // chunk's end cut, are read from a copy followed by the chunk's next
+        // bytes. A bad sequence may consume fewer bytes than are kept: the
+        // rest is read again.
+        while (s.kept_count != 0) {
+            unsigned char buf[4];
+            const std::size_t kept = s.kept_count;
+            std::memcpy(buf, s.kept, kept);
+            const std::size_t left = static_cast<std::size_t>(c.end - c.in);
+            const std::size_t take = std::min<std::size_t>(4 - kept, left);
+            std::memcpy(buf + kept, c.in, take);
+            const std::size_t avail = kept + take;
+            const gb18030_char ch = read_gb18030(buf, avail, last && take == left);
+            if (ch.length == 0) {  // still cut short: the whole chunk is kept
+                std::memcpy(s.kept, buf, avail);
+                s.kept_count = static_cast<unsigned char>(avail);
+                c.in = c.end;
+                return c.finish(coder_status::input_empty);
+            }
+            const auto used = static_cast<std::size_t>(ch.length < 0 ? -ch.length : ch.length);
+            const std::size_t offset = c.offset_here() - kept;
+            if (ch.length > 0 || replace) {
+                const int n =
+                    put(c.out, c.out_end, ch.length > 0 ? ch.cp : char32_t{kReplacementChar});
+                if (n == 0) return c.finish(coder_status::output_full);
+                c.out += n;
+            }
+            if (used >= kept) {
+                c.in += used - kept;
+                s.kept_count = 0;
+            } else {
+                std::memmove(s.kept, s.kept + used, kept - used);
+                s.kept_count = static_cast<unsigned char>(kept - used);
+            }
+            if (ch.length < 0) {
+                if (!replace) {
+                    return c.report(coder_status::malformed, offset, used, 0, buf,
+                                    static_cast<std::size_t>(ch.shown));
+                }
+                ++c.replaced;
+            }
+        }
+
+        const auto r = loop(c.in, c.end, c.out, c.out_end, replace);
+        c.in = r.in;
+        c.out = r.out;
+        c.replaced += r.replaced;
+        switch (r.stop) {
+        case kernel_stop::input_end:
+            return c.finish(coder_status::input_empty);
+        case kernel_stop::output_full:
+            return c.finish(coder_status::output_full);
+        case kernel_stop::cut: {  // 1 to 3 bytes of a sequence at the chunk's end
+            const std::size_t tail = static_cast<std::size_t>(c.end - c.in);
+            std::memcpy(s.kept, c.in, tail);
+            s.kept_count = static_cast<unsigned char>(tail);
+            c.in = c.end;
+            if (!last) return c.finish(coder_status::input_empty);
+            break;  // read as bad input by the kept-bytes step
+        }
+        case kernel_stop::bad: {
+            const std::size_t offset = c.offset_here();
+            const unsigned char* const p = c.in;
+            const gb18030_char ch = read_gb18030(p, static_cast<std::size_t>(c.end - p), false);
+            const auto used = static_cast<std::size_t>(-ch.length);
+            c.in += used;
+            return c.report(coder_status::malformed, offset, used, 0, p,
+                            static_cast<std::size_t>(ch.shown));
+        }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8 and UTF-16 to GBK or GB18030: what each target writes
+// ---------------------------------------------------------------------------
+
+struct gbk_target {
+    static constexpr unsigned char kReplacement[1] = {'?'};
+    static int encode(char32_t cp, unsigned char* out) {
+        return codec::standard::gbk_encode(cp, out);
+    }
+    static constexpr auto utf8_loop = codec::standard::utf8_to_gbk;
+    static constexpr auto utf16_loop = codec::standard::utf16_to_gbk;
+};
+
+struct gb18030_target {
+    static constexpr unsigned char kReplacement[4] = {0x84, 0x31, 0xA4, 0x37};
+    static int encode(char32_t cp, unsigned char* out) {
+        return codec::standard::write_gb18030(out, cp);
+    }
+    static constexpr auto utf8_loop = codec::standard::utf8_to_gb18030;
+    static constexpr auto utf16_loop = codec::standard::utf16_to_gb18030;
+};
+
+// ---------------------------------------------------------------------------
+// UTF-8 to GBK or GB18030
+// ---------------------------------------------------------------------------
+
+// Writes the target's replacement ('?' or U+FFFD's GB18030 form) if it fits.
+template <class T, class Call>
+bool put_replacement(Call& c) {
+    return c.put_replacement_form(T::kReplacement, sizeof T::kReplacement);
+}
+
+template <class T>
 coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last) {
     using codec::standard::read_utf8;
@@ -217,10 +349,10 @@ coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char
                 c.in += length - kept;
                 return malformed(offset, buf, length, avail);
             }
-            if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+            if (!put_replacement<T>(c)) return c.finish(coder_status::output_full);
         } else if (!(s.at_start && ch.cp == codec::standard::kByteOrderMark)) {
-            unsigned char gbk[2];
-            const int n = codec::standard::gbk_encode(ch.cp, gbk);
+            unsigned char gbk[4];
+            const int n = T::encode(ch.cp, gbk);
             if (n == 0) {
                 if (!replace) {
                     s.kept_count = 0;
@@ -228,7 +360,7 @@ coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char
                     c.in += length - kept;
                     return unmappable(offset, buf, length, ch.cp);
                 }
-                if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+                if (!put_replacement<T>(c)) return c.finish(coder_status::output_full);
             } else {
                 if (c.out_end - c.out < n) return c.finish(coder_status::output_full);
                 std::memcpy(c.out, gbk, static_cast<std::size_t>(n));
@@ -240,7 +372,7 @@ coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char
         s.at_start = false;
     }
 
-    const auto r = codec::standard::utf8_to_gbk(c.in, c.end, c.out, c.out_end, replace);
+    const auto r = T::utf8_loop(c.in, c.end, c.out, c.out_end, replace);
     c.in = r.in;
     c.out = r.out;
     c.replaced += r.replaced;
@@ -263,7 +395,7 @@ coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char
             c.in = c.end;
             return malformed(offset, p, tail, tail);
         }
-        if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+        if (!put_replacement<T>(c)) return c.finish(coder_status::output_full);
         c.in = c.end;
         return c.finish(coder_status::input_empty);
     }
@@ -294,6 +426,7 @@ char32_t pair_value(char16_t high, char16_t low) {
     return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(low) - 0xDC00);
 }
 
+template <class T>
 coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, char* output,
                           std::size_t output_size, bool last) {
     const char16_t* const begin = input.data();
@@ -307,7 +440,13 @@ coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, 
         if (c.in == c.end && !last) return c.finish(coder_status::input_empty);
         const char16_t high = s.kept_unit;
         const bool pair = c.in < c.end && is_low(*c.in);
-        if (!replace) {
+        unsigned char form[4];
+        const int n = pair ? T::encode(pair_value(high, *c.in), form) : 0;
+        if (n != 0) {  // the pair's character
+            if (c.out_end - c.out < n) return c.finish(coder_status::output_full);
+            std::memcpy(c.out, form, static_cast<std::size_t>(n));
+            c.out += n;
+        } else if (!replace) {
             s.kept_count = 0;
             s.at_start = false;
             if (pair) {
@@ -315,8 +454,9 @@ coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, 
                 return c.report(coder_status::unmappable, s.position - 1, 2, cp, nullptr, 0);
             }
             return c.report(coder_status::malformed, s.position - 1, 1, high, nullptr, 0);
+        } else if (!put_replacement<T>(c)) {
+            return c.finish(coder_status::output_full);
         }
-        if (!c.put_question_mark()) return c.finish(coder_status::output_full);
         if (pair) ++c.in;
         s.kept_count = 0;
         s.at_start = false;
@@ -326,7 +466,7 @@ coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, 
         s.at_start = false;
     }
 
-    const auto r = codec::standard::utf16_to_gbk(c.in, c.end, c.out, c.out_end, replace);
+    const auto r = T::utf16_loop(c.in, c.end, c.out, c.out_end, replace);
     c.in = r.in;
     c.out = r.out;
     c.replaced += r.replaced;
@@ -346,7 +486,7 @@ coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, 
             const char16_t high = *c.in++;
             return c.report(coder_status::malformed, offset, 1, high, nullptr, 0);
         }
-        if (!c.put_question_mark()) return c.finish(coder_status::output_full);
+        if (!put_replacement<T>(c)) return c.finish(coder_status::output_full);
         ++c.in;
         return c.finish(coder_status::input_empty);
     case kernel_stop::bad:
@@ -384,12 +524,33 @@ coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* outp
 
 coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last) {
-    return encode_utf8(s, input, output, output_size, last);
+    return encode_utf8<gbk_target>(s, input, output, output_size, last);
 }
 
 coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
                           std::size_t output_size, bool last) {
-    return encode_utf16(s, input, output, output_size, last);
+    return encode_utf16<gbk_target>(s, input, output, output_size, last);
+}
+
+coder_result gb18030_to_utf8(coder_state& s, std::string_view input, char* output,
+                             std::size_t output_size, bool last) {
+    return decode_gb18030(s, input, bytes_of(output), output_size, last,
+                          codec::standard::gb18030_to_utf8);
+}
+
+coder_result gb18030_to_utf16(coder_state& s, std::string_view input, char16_t* output,
+                              std::size_t output_size, bool last) {
+    return decode_gb18030(s, input, output, output_size, last, codec::standard::gb18030_to_utf16);
+}
+
+coder_result utf8_to_gb18030(coder_state& s, std::string_view input, char* output,
+                             std::size_t output_size, bool last) {
+    return encode_utf8<gb18030_target>(s, input, output, output_size, last);
+}
+
+coder_result utf16_to_gb18030(coder_state& s, std::u16string_view input, char* output,
+                              std::size_t output_size, bool last) {
+    return encode_utf16<gb18030_target>(s, input, output, output_size, last);
 }
 
 }  // namespace streaming

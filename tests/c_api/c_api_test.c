@@ -406,9 +406,7 @@ static void test_copied_coder(void) {
 }
 
 static void test_refused(void) {
-    static const vantrel_conversion later[] = {VANTREL_GB18030_TO_UTF8, VANTREL_UTF8_TO_GB18030,
-                                               VANTREL_GB18030_TO_UTF16, VANTREL_UTF16_TO_GB18030,
-                                               (vantrel_conversion)8, (vantrel_conversion)-1};
+    static const vantrel_conversion later[] = {(vantrel_conversion)8, (vantrel_conversion)-1};
     size_t k;
     for (k = 0; k < sizeof later / sizeof later[0]; ++k) {
         vantrel_coder coder;
@@ -714,6 +712,34 @@ static void test_map_utf8_long_texts(void) {
 }
 
 /* The project's version, from the build (VANTREL_EXPECTED_VERSION). */
+/* GB18030 from C: a four-byte code kept across two calls, and a bad input
+ * described. */
+static void test_gb18030(void) {
+    vantrel_coder coder;
+    vantrel_result r;
+    vantrel_bad_input bad;
+    char out[16];
+    char message[VANTREL_MESSAGE_MAX];
+    CHECK(vantrel_coder_init(&coder, VANTREL_GB18030_TO_UTF8, VANTREL_FAIL) == 0, "gb18030");
+    r = vantrel_coder_convert(&coder, "a\x95\x32", 3, out, sizeof out, 0);
+    CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 3 && r.written == 1, "gb18030 kept");
+    r = vantrel_coder_convert(&coder, "\x82\x36\x81\x30\x20", 5, out, sizeof out, 1);
+    CHECK(r.status == VANTREL_MALFORMED && r.read == 3 && r.written == 4, "gb18030 bad");
+    CHECK(memcmp(out, "\xF0\xA0\x80\x80", 4) == 0, "gb18030 U+20000");
+    vantrel_coder_bad_input(&coder, &bad);
+    CHECK(bad.encoding == VANTREL_ENCODING_GB18030 && bad.offset == 5 && bad.length == 1,
+          "gb18030 bad input");
+    vantrel_describe(&bad, message, sizeof message);
+    CHECK(strcmp(message, "invalid GB18030 sequence 81 30 20 at byte 5") == 0, "gb18030 words");
+    r = vantrel_coder_convert(&coder, "\x30\x20", 2, out, sizeof out, 1);
+    CHECK(r.status == VANTREL_INPUT_EMPTY && r.written == 2 && memcmp(out, "0 ", 2) == 0,
+          "gb18030 goes on");
+    CHECK(vantrel_convert(VANTREL_UTF8_TO_GB18030, VANTREL_REPLACE, "\xC0", 1, out, sizeof out, &r,
+                          NULL) == 0 &&
+              r.written == 4 && r.replaced == 1 && memcmp(out, "\x84\x31\xA4\x37", 4) == 0,
+          "gb18030 replacement");
+}
+
 static void test_version(void) {
     unsigned major = 0, minor = 0, patch = 0;
     CHECK(strcmp(vantrel_version_string(), VANTREL_EXPECTED_VERSION) == 0, "version");
@@ -738,6 +764,7 @@ int main(void) {
     test_map_gbk();
     test_map_utf8();
     test_map_utf8_long_texts();
+    test_gb18030();
     test_version();
     if (failures != 0) {
         printf("%d checks failed\n", failures);

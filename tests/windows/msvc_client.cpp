@@ -185,7 +185,7 @@ int run_checks() {
     r = vantrel_coder_convert(&coder, "\xAD\xF0\x9F\x98\x80", 5, out, 8, 1);
     CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 5 && r.written == 3 && r.replaced == 1);
     CHECK(same(out, "\xD6\xD0\x3F", 3));
-    CHECK(vantrel_coder_init(&coder, VANTREL_GB18030_TO_UTF8, VANTREL_REPLACE) == -1);
+    CHECK(vantrel_coder_init(&coder, static_cast<vantrel_conversion>(8), VANTREL_REPLACE) == -1);
 
     // A bad input, described.
     static const unsigned short units[] = {0x41, 0xDC00};

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: Apache-2.0
+// GB18030 lookups: the tables of src/tables/gb18030_tables.cpp, built from
+// the generated GB18030 data (tools/gen_gb18030_tables.py) over the code
+// page 936 decode table, and the one-character lookups over them.
+#ifndef VANTREL_TABLES_GB18030_H
+#define VANTREL_TABLES_GB18030_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "generic/visibility.h"
+
+namespace vantrel {
+namespace tables {
+namespace gb18030 {
+
+// Trail bytes of a two-byte code: 40-7E and 80-FE (index trail - 0x40; the
+// unused 7F and FF columns hold 0).
+constexpr std::size_t kTrailColumns = 0xFF - 0x40 + 1;
+
+// Two-byte decode: index (lead - 0x81) * kTrailColumns + (trail - 0x40);
+// the code point, 0 for no character.
+struct TwoByteTable {
+    std::uint32_t cp[126 * kTrailColumns];
+};
+extern const TwoByteTable kTwoByte VANTREL_HIDDEN;
+
+// BMP encode: the two-byte code (lead << 8 | trail) of a code point, the
+// 2005 one-way forms included; 0 when its form has one or four bytes.
+struct EncodeTable {
+    std::uint16_t code[65536];
+};
+extern const EncodeTable kEncodeBmp VANTREL_HIDDEN;
+
+// A run of four-byte codes of the BMP: `count` consecutive linear indices
+// from `linear` map to consecutive code points from `cp`.
+struct range {
+    std::uint16_t linear;
+    std::uint16_t cp;
+    std::uint16_t count;
+};
+
+// The code point of a four-byte BMP code's linear index (0 .. 39419), the
+// 2005 one-way forms included; 0 when it maps to nothing.
+char32_t four_byte_bmp(std::uint32_t linear) noexcept VANTREL_HIDDEN;
+
+// The linear index of a BMP code point's four-byte form; -1 when it has none.
+std::int32_t four_byte_linear(char16_t cp) noexcept VANTREL_HIDDEN;
+
+// The two-byte code of a code point above U+FFFF that has one (FE51 is
+// U+20087), 0 otherwise.
+std::uint16_t supplementary_two_byte(char32_t cp) noexcept VANTREL_HIDDEN;
+
+// Four-byte linear indices: codes 81 30 81 30 .. 84 31 A4 39 hold the BMP,
+// 90 30 81 30 onwards hold U+10000 + n.
+constexpr std::uint32_t kBmpLinearCount = 39420;
+constexpr std::uint32_t kSupplementaryLinear = 189000;  // of 90 30 81 30
+
+inline char32_t two_byte(unsigned char lead, unsigned char trail) {
+    return kTwoByte.cp[(static_cast<unsigned>(lead) - 0x81u) * kTrailColumns +
+                    (static_cast<unsigned>(trail) - 0x40u)];
+}
+
+}  // namespace gb18030
+}  // namespace tables
+}  // namespace vantrel
+
+#endif  // VANTREL_TABLES_GB18030_H

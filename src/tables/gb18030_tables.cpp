@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: Apache-2.0
+// GB18030 tables, built by the compiler from the generated GB18030 data
+// (tools/gen_gb18030_tables.py) and the code page 936 decode table, which
+// the two-byte codes share except where the generated differences say: the
+// one file that reads the generated GB18030 tables.
+#include <cstddef>
+
+#include "tables/gb18030.h"
+
+namespace vantrel {
+namespace tables {
+namespace gb18030 {
+namespace {
+
+struct Cp936Source {
+    std::uint16_t unit[128 * 256];
+};
+constexpr Cp936Source kCp936{{
+#include "tables/generated/cp936_decode.inc"
+}};
+
+constexpr std::uint16_t kDifferences[] = {
+#include "tables/generated/gb18030_two_byte.inc"
+};
+constexpr std::uint16_t kRangeValues[] = {
+#include "tables/generated/gb18030_ranges.inc"
+};
+constexpr std::uint16_t kOneWay[] = {
+#include "tables/generated/gb18030_one_way.inc"
+};
+
+constexpr std::size_t kRangeCount = sizeof kRangeValues / sizeof kRangeValues[0] / 3;
+constexpr std::size_t kOneWayDecodeCount = kOneWay[0];
+constexpr std::size_t kOneWayEncodeCount =
+    (sizeof kOneWay / sizeof kOneWay[0] - 1 - 2 * kOneWayDecodeCount) / 2;
+
+constexpr bool is_trail(unsigned trail) { return trail >= 0x40 && trail <= 0xFE && trail != 0x7F; }
+
+constexpr TwoByteTable make_two_byte() {
+    TwoByteTable t{};
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (!is_trail(trail)) continue;
+            t.cp[(lead - 0x81) * kTrailColumns + (trail - 0x40)] =
+                kCp936.unit[(lead - 0x80) * 256 + trail];
+        }
+    }
+    for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
+        const unsigned code = kDifferences[k];
+        t.cp[((code >> 8) - 0x81) * kTrailColumns + ((code & 0xFF) - 0x40)] =
+            static_cast<std::uint32_t>(kDifferences[k + 1]) << 16 | kDifferences[k + 2];
+    }
+    return t;
+}
+
+constexpr EncodeTable make_encode(const TwoByteTable& two) {
+    EncodeTable t{};
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::uint32_t cp = two.cp[(lead - 0x81) * kTrailColumns + (trail - 0x40)];
+            if (cp == 0 || cp > 0xFFFF) continue;
+            if (t.code[cp] != 0) throw "a code point has two two-byte codes";
+            t.code[cp] = static_cast<std::uint16_t>(lead << 8 | trail);
+        }
+    }
+    for (std::size_t k = 0; k < kOneWayEncodeCount; ++k) {
+        const std::size_t at = 1 + 2 * kOneWayDecodeCount + 2 * k;
+        if (t.code[kOneWay[at]] != 0) throw "a one-way code point has a two-byte code";
+        t.code[kOneWay[at]] = kOneWay[at + 1];
+    }
+    return t;
+}
+
+
+// The ranges in code point order, for encoding (the linear order differs:
+// 81 35 F4 37 is U+E7C7 between ranges of lower code points).
+struct RangesByCp {
+    range r[kRangeCount];
+};
+
+constexpr RangesByCp make_ranges_by_cp() {
+    RangesByCp t{};
+    for (std::size_t k = 0; k < kRangeCount; ++k) {
+        t.r[k] = range{kRangeValues[3 * k], kRangeValues[3 * k + 1], kRangeValues[3 * k + 2]};
+    }
+    for (std::size_t i = 1; i < kRangeCount; ++i) {  // insertion sort by code point
+        for (std::size_t j = i; j > 0 && t.r[j - 1].cp > t.r[j].cp; --j) {
+            const range x = t.r[j];
+            t.r[j] = t.r[j - 1];
+            t.r[j - 1] = x;
+        }
+    }
+    return t;
+}
+
+constexpr RangesByCp kByCp = make_ranges_by_cp();
+
+}  // namespace
+
+alignas(64) constexpr TwoByteTable kTwoByte = make_two_byte();
+alignas(64) constexpr EncodeTable kEncodeBmp = make_encode(kTwoByte);
+
+char32_t four_byte_bmp(std::uint32_t linear) noexcept {
+    // The last range that starts at or before `linear`.
+    std::size_t lo = 0, hi = kRangeCount;
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (kRangeValues[3 * mid] <= linear) lo = mid; else hi = mid;
+    }
+    const std::uint32_t first = kRangeValues[3 * lo];
+    if (linear >= first && linear - first < kRangeValues[3 * lo + 2]) {
+        return kRangeValues[3 * lo + 1] + (linear - first);
+    }
+    for (std::size_t k = 0; k < kOneWayDecodeCount; ++k) {
+        if (kOneWay[1 + 2 * k] == linear) return kOneWay[2 + 2 * k];
+    }
+    return 0;
+}
+
+std::int32_t four_byte_linear(char16_t cp) noexcept {
+    std::size_t lo = 0, hi = kRangeCount;
+    while (hi - lo > 1) {
+        const std::size_t mid = (lo + hi) / 2;
+        if (kByCp.r[mid].cp <= cp) lo = mid; else hi = mid;
+    }
+    const range& r = kByCp.r[lo];
+    if (cp >= r.cp && cp - r.cp < r.count) return static_cast<std::int32_t>(r.linear + (cp - r.cp));
+    return -1;
+}
+
+// The code points above U+FFFF that have two-byte codes lie in
+// [kSupplementaryFirst, kSupplementaryLast]: most need no search.
+constexpr char32_t supplementary_bound(bool last) {
+    char32_t bound = last ? 0 : 0x10FFFF;
+    for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
+        if (kDifferences[k + 1] == 0) continue;
+        const char32_t cp = static_cast<char32_t>(kDifferences[k + 1]) << 16 | kDifferences[k + 2];
+        if (last ? cp > bound : cp < bound) bound = cp;
+    }
+    return bound;
+}
+constexpr char32_t kSupplementaryFirst = supplementary_bound(false);
+constexpr char32_t kSupplementaryLast = supplementary_bound(true);
+
+std::uint16_t supplementary_two_byte(char32_t cp) noexcept {
+    if (cp < kSupplementaryFirst || cp > kSupplementaryLast) return 0;
+    for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
+        if (kDifferences[k + 1] != 0 &&
+            (static_cast<char32_t>(kDifferences[k + 1]) << 16 | kDifferences[k + 2]) == cp) {
+            return kDifferences[k];
+        }
+    }
+    return 0;
+}
+
+}  // namespace gb18030
+}  // namespace tables
+}  // namespace vantrel
