@@ -53,9 +53,13 @@ int function_slot(Kernel k) {
         case Kernel::utf8_to_gbk_long: return 0;
         case Kernel::map_characters_long: return 1;
         case Kernel::standard_utf8_to_gbk:
-        case Kernel::standard_gbk_to_utf8: return 2;
-        case Kernel::standard_gbk_to_utf16: return 3;
-        case Kernel::standard_utf16_to_gbk: return 4;
+        case Kernel::standard_gbk_to_utf8:
+        case Kernel::utf8_to_gb18030:
+        case Kernel::gb18030_to_utf8: return 2;
+        case Kernel::standard_gbk_to_utf16:
+        case Kernel::gb18030_to_utf16: return 3;
+        case Kernel::standard_utf16_to_gbk:
+        case Kernel::utf16_to_gb18030: return 4;
     }
     return -1;
 }
@@ -363,6 +367,108 @@ TEST_F(Dispatch, StandardDecodersGiveTheSameResultsAtEveryLevel) {
 
 TEST_F(Dispatch, StandardUtf16EncoderGivesTheSameResultsAtEveryLevel) {
     expect_every_level_agrees(20261214, random_utf16, encode_standard);
+}
+
+// GB18030 text for the same blocks: runs of ASCII and of two-byte codes,
+// with now and then a four-byte code (of the BMP, above it, or mapping to
+// nothing), a code of one of the few pairs that differ from GBK, or bad
+// input of each kind.
+std::string random_gb18030(std::mt19937& rng, std::size_t length) {
+    static const char* const kRare[] = {
+        "00", "1¤7", "00", "9Ú3",
+        "1¥0", "ã26", "þQ",         "¢ã",
+        "¦Ù",         "¡¤",         "",             "ÿ",
+        "0 ",     "0A", " ",         "ÿ",
+        "57", "9ï0"};
+    constexpr std::size_t kRareCount = sizeof kRare / sizeof kRare[0];
+    std::string text;
+    while (text.size() < length) {
+        const unsigned kind = rng() % 16;
+        if (kind == 0) {
+            text += kRare[rng() % kRareCount];
+        } else if (kind == 1) {
+            // Hangul (four bytes each) and other four-byte codes of the BMP.
+            for (unsigned k = 1 + rng() % 20; k > 0; --k) {
+                const unsigned linear = rng() % 39420;
+                text += static_cast<char>(0x81 + linear / 12600);
+                text += static_cast<char>(0x30 + linear / 1260 % 10);
+                text += static_cast<char>(0x81 + linear / 10 % 126);
+                text += static_cast<char>(0x30 + linear % 10);
+            }
+        } else if (kind < 6) {
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) {
+                text.push_back(static_cast<char>(0x20 + rng() % 0x5F));
+            }
+        } else {
+            for (unsigned k = 1 + rng() % 40; k > 0; --k) {
+                text.push_back(static_cast<char>(0x81 + rng() % 0x7E));
+                text.push_back(static_cast<char>(0x80 + rng() % 0x7F));
+            }
+        }
+    }
+    text.resize(length);
+    return text;
+}
+
+std::string decode_gb18030(const std::string& text, std::size_t room) {
+    return replaced_then_failed(text, [](const std::string& t, vantrel::on_error mode) {
+               return vantrel::gb18030_to_utf8(t, mode);
+           }) +
+           replaced_then_failed(text, [](const std::string& t, vantrel::on_error mode) {
+               return vantrel::gb18030_to_utf16(t, mode);
+           }) +
+           stream_steps<vantrel::gb18030_to_utf8_decoder, char, char>(text, room) +
+           stream_steps<vantrel::gb18030_to_utf16_decoder, char, char16_t>(text, room / 2);
+}
+
+// The UTF-8 of UTF-16, a lone surrogate written as the three bytes that
+// UTF-8 forbids (ED A0 80: bad input of three bytes).
+std::string utf8_of(const std::u16string& utf16) {
+    std::string s;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        std::uint32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[++i] - 0xDC00u);
+        }
+        if (cp < 0x80) {
+            s += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            s += static_cast<char>(0xC0 | cp >> 6);
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += static_cast<char>(0xE0 | cp >> 12);
+            s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | cp >> 18);
+            s += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            s += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return s;
+}
+
+// UTF-16 and its UTF-8 through both GB18030 encoders.
+std::string encode_gb18030(const std::u16string& utf16, std::size_t room) {
+    const std::string utf8 = utf8_of(utf16);
+    return replaced_then_failed(utf16, [](const std::u16string& t, vantrel::on_error mode) {
+               return vantrel::utf16_to_gb18030(t, mode);
+           }) +
+           replaced_then_failed(utf8, [](const std::string& t, vantrel::on_error mode) {
+               return vantrel::utf8_to_gb18030(t, mode);
+           }) +
+           stream_steps<vantrel::utf16_to_gb18030_encoder, char16_t, char>(utf16, room) +
+           stream_steps<vantrel::utf8_to_gb18030_encoder, char, char>(utf8, room);
+}
+
+TEST_F(Dispatch, Gb18030DecodersGiveTheSameResultsAtEveryLevel) {
+    expect_every_level_agrees(20261215, random_gb18030, decode_gb18030);
+}
+
+TEST_F(Dispatch, Gb18030EncodersGiveTheSameResultsAtEveryLevel) {
+    expect_every_level_agrees(20261216, random_utf16, encode_gb18030);
 }
 
 // The short texts' kernels take 1 to 31 bytes; the debug build says so

@@ -16,6 +16,12 @@ VANTREL_TARGET_AVX2 standard::kernel_result<unsigned char, unsigned char> standa
     return standard::utf8_to_gbk_characters(in, end, out, out_end, replace, standard::PextUnits{});
 }
 
+VANTREL_TARGET_AVX2 standard::kernel_result<unsigned char, unsigned char> utf8_to_gb18030_avx2(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    return standard::utf8_to_gbk_characters<standard::Gb18030>(in, end, out, out_end, replace, standard::PextUnits{});
+}
+
 }  // namespace codec
 }  // namespace vantrel
 #endif

@@ -22,16 +22,18 @@ namespace {
 
 // The plain level's loop compiled for this level, for the blocks the block
 // loop does not take.
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> characters(
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
     bool replace) {
-    return standard::gbk_to_utf16_characters(in, end, out, out_end, replace);
+    return standard::gbk_to_utf16_characters<Code>(in, end, out, out_end, replace);
 }
 
-}  // namespace
 
+// The block loop, for code Code (standard/codes.h).
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t>
-standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, char16_t* out,
+blocks(const unsigned char* in, const unsigned char* end, char16_t* out,
                              char16_t* out_end, bool replace) {
     std::size_t replaced = 0;
     for (;;) {
@@ -51,7 +53,7 @@ standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, 
             const __mmask16 lanes = pair_block::first_lanes(count);
             const __m512i index = pair_block::pair_indices(text, leads);
             const __m256i units = _mm512_cvtepi32_epi16(
-                table_gather::entries16(standard::kPairUnits.unit, index, lanes));
+                table_gather::entries16(Code::units(), index, lanes));
             if (_mm256_mask_testn_epi16_mask(lanes, units, units) != 0) break;
             // The characters' first bytes: ASCII and lead bytes (a lead byte
             // at byte 31, left to the next block, is neither).
@@ -64,11 +66,25 @@ standard_gbk_to_utf16_avx512(const unsigned char* in, const unsigned char* end, 
             out += __builtin_popcount(firsts);
         }
         standard::kernel_result<unsigned char, char16_t> r{};
-        if (standard::character_round(characters, in, end, out, out_end, replace,
+        if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       96, 32, replaced, r)) {
             return r;
         }
     }
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_avx512(
+    const unsigned char* in, const unsigned char* end, char16_t* out,
+    char16_t* out_end, bool replace) {
+    return blocks<standard::Gbk>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> gb18030_to_utf16_avx512(
+    const unsigned char* in, const unsigned char* end, char16_t* out,
+    char16_t* out_end, bool replace) {
+    return blocks<standard::Gb18030>(in, end, out, out_end, replace);
 }
 
 }  // namespace codec

@@ -19,16 +19,18 @@ namespace {
 
 // The plain level's loop compiled for this level, for the blocks the block
 // loop does not take.
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
-    return standard::gbk_to_utf8_characters(in, end, out, out_end, replace);
+    return standard::gbk_to_utf8_characters<Code>(in, end, out, out_end, replace);
 }
 
-}  // namespace
 
+// The block loop, for code Code (standard/codes.h).
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char>
-standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, unsigned char* out,
+blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
                             unsigned char* out_end, bool replace) {
     const __m512i three = _mm512_set1_epi32(3);
     std::size_t replaced = 0;
@@ -47,7 +49,7 @@ standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, u
             const pair_block::Block block = pair_block::analyse(text, high);
             const __mmask16 lanes = pair_block::pair_lanes(block);
             const __m512i words = _mm512_mask_i32gather_epi32(
-                _mm512_setzero_si512(), lanes, block.index, standard::kUtf8PairWords.word, 4);
+                _mm512_setzero_si512(), lanes, block.index, Code::utf8_words(), 4);
             if (_mm512_mask_cmpneq_epi32_mask(lanes, _mm512_srli_epi32(words, 24), three) != 0) {
                 break;
             }
@@ -56,11 +58,25 @@ standard_gbk_to_utf8_avx512(const unsigned char* in, const unsigned char* end, u
             out += block.length;
         }
         standard::kernel_result<unsigned char, unsigned char> r{};
-        if (standard::character_round(characters, in, end, out, out_end, replace,
+        if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       96, 64, replaced, r)) {
             return r;
         }
     }
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gbk>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> gb18030_to_utf8_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gb18030>(in, end, out, out_end, replace);
 }
 
 }  // namespace codec

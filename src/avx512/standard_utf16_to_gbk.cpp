@@ -21,16 +21,18 @@ namespace {
 
 // The plain level's loop compiled for this level, for the blocks the block
 // loop does not take.
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
-    return standard::utf16_to_gbk_characters(in, end, out, out_end, replace);
+    return standard::utf16_to_gbk_characters<Code>(in, end, out, out_end, replace);
 }
 
-}  // namespace
 
+// The block loop, for code Code (standard/codes.h).
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char>
-standard_utf16_to_gbk_avx512(const char16_t* in, const char16_t* end, unsigned char* out,
+blocks(const char16_t* in, const char16_t* end, unsigned char* out,
                              unsigned char* out_end, bool replace) {
     constexpr std::uint64_t kFirstSlots = 0x5555555555555555ull;
     const __m512i ascii_limit = _mm512_set1_epi16(0x80);
@@ -52,7 +54,7 @@ standard_utf16_to_gbk_avx512(const char16_t* in, const char16_t* end, unsigned c
             const std::uint32_t others = ~ascii;
             const auto count = static_cast<unsigned>(__builtin_popcount(others));
             const __m512i codes = three_byte_block::entries(
-                standard::kFast.code, _mm512_maskz_compress_epi16(others, units), count);
+                Code::fast(), _mm512_maskz_compress_epi16(others, units), count);
             if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes, lead_bit) != 0) break;
             const std::uint64_t slots = kFirstSlots | _pdep_u64(others, ~kFirstSlots);
             const std::uint64_t ascii_out = _pext_u64(_pdep_u64(ascii, kFirstSlots), slots);
@@ -64,11 +66,25 @@ standard_utf16_to_gbk_avx512(const char16_t* in, const char16_t* end, unsigned c
             out += 32 + count;
         }
         standard::kernel_result<char16_t, unsigned char> r{};
-        if (standard::character_round(characters, in, end, out, out_end, replace,
+        if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       96, 64, replaced, r)) {
             return r;
         }
     }
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_avx512(
+    const char16_t* in, const char16_t* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gbk>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> utf16_to_gb18030_avx512(
+    const char16_t* in, const char16_t* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gb18030>(in, end, out, out_end, replace);
 }
 
 }  // namespace codec

@@ -21,16 +21,18 @@ namespace codec {
 namespace {
 
 // The character loop with PEXT, compiled for this level.
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
-    return standard::utf8_to_gbk_characters(in, end, out, out_end, replace, standard::PextUnits{});
+    return standard::utf8_to_gbk_characters<Code>(in, end, out, out_end, replace, standard::PextUnits{});
 }
 
-}  // namespace
 
+// The block loop, for code Code (standard/codes.h).
+template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char>
-standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, unsigned char* out,
+blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
                             unsigned char* out_end, bool replace) {
     std::size_t replaced = 0;
     for (;;) {
@@ -54,7 +56,7 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
             // kFast's words hold the lead byte in memory order, as stored.
             const __m512i codes = three_byte_block::entries(
-                standard::kFast.code, three_byte_block::units(text, firsts), count);
+                Code::fast(), three_byte_block::units(text, firsts), count);
             if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes,
                                              _mm512_set1_epi16(static_cast<short>(standard::kLeadBit))) != 0) {
                 break;
@@ -64,11 +66,25 @@ standard_utf8_to_gbk_avx512(const unsigned char* in, const unsigned char* end, u
             out += taken - count;
         }
         standard::kernel_result<unsigned char, unsigned char> r{};
-        if (standard::character_round(characters, in, end, out, out_end, replace,
+        if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       128, 64, replaced, r)) {
             return r;
         }
     }
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gbk>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> utf8_to_gb18030_avx512(
+    const unsigned char* in, const unsigned char* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gb18030>(in, end, out, out_end, replace);
 }
 
 }  // namespace codec

@@ -76,8 +76,15 @@ enum class Kernel : unsigned {
     standard_gbk_to_utf16,
     // UTF-16 to GBK, validating (standard::utf16_to_gbk). (EncodeUtf16Loop)
     standard_utf16_to_gbk,
+    // The same four for GB18030: the loops of the four above set to that
+    // code (standard/codes.h). (ByteLoop, DecodeUtf16Loop, ByteLoop,
+    // EncodeUtf16Loop)
+    gb18030_to_utf8,
+    gb18030_to_utf16,
+    utf8_to_gb18030,
+    utf16_to_gb18030,
 };
-constexpr std::size_t kKernelCount = 8;
+constexpr std::size_t kKernelCount = 12;
 
 constexpr std::size_t index_of(Kernel k) { return static_cast<std::size_t>(k); }
 
@@ -177,6 +184,10 @@ ByteLoop standard_utf8_to_gbk_plain;
 ByteLoop standard_gbk_to_utf8_plain;
 DecodeUtf16Loop standard_gbk_to_utf16_plain;
 EncodeUtf16Loop standard_utf16_to_gbk_plain;
+ByteLoop gb18030_to_utf8_plain;
+DecodeUtf16Loop gb18030_to_utf16_plain;
+ByteLoop utf8_to_gb18030_plain;
+EncodeUtf16Loop utf16_to_gb18030_plain;
 
 }  // namespace codec
 }  // namespace vantrel

@@ -24,6 +24,11 @@ ByteLoop standard_utf8_to_gbk_avx512;
 ByteLoop standard_gbk_to_utf8_avx512;
 DecodeUtf16Loop standard_gbk_to_utf16_avx512;
 EncodeUtf16Loop standard_utf16_to_gbk_avx512;
+ByteLoop utf8_to_gb18030_avx2;
+ByteLoop gb18030_to_utf8_avx512;
+DecodeUtf16Loop gb18030_to_utf16_avx512;
+ByteLoop utf8_to_gb18030_avx512;
+EncodeUtf16Loop utf16_to_gb18030_avx512;
 #endif
 
 namespace {
@@ -41,6 +46,10 @@ constexpr Variant kVariants[] = {
      standard_gbk_to_utf16_plain},
     {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::plain, 0,
      standard_utf16_to_gbk_plain},
+    {Kernel::gb18030_to_utf8, "gb18030_to_utf8", Isa::plain, 0, gb18030_to_utf8_plain},
+    {Kernel::gb18030_to_utf16, "gb18030_to_utf16", Isa::plain, 0, gb18030_to_utf16_plain},
+    {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::plain, 0, utf8_to_gb18030_plain},
+    {Kernel::utf16_to_gb18030, "utf16_to_gb18030", Isa::plain, 0, utf16_to_gb18030_plain},
 #if VANTREL_X86_VARIANTS
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx2, kFastPext, utf8_to_gbk_long_avx2},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx2, kFastPext,
@@ -60,6 +69,15 @@ constexpr Variant kVariants[] = {
      kFastPext | kVbmi | kVbmi2, standard_gbk_to_utf16_avx512},
     {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::avx512, kFastPext | kVbmi2,
      standard_utf16_to_gbk_avx512},
+    {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx2, kFastPext, utf8_to_gb18030_avx2},
+    {Kernel::gb18030_to_utf8, "gb18030_to_utf8", Isa::avx512, kFastPext | kVbmi | kVbmi2,
+     gb18030_to_utf8_avx512},
+    {Kernel::gb18030_to_utf16, "gb18030_to_utf16", Isa::avx512, kFastPext | kVbmi | kVbmi2,
+     gb18030_to_utf16_avx512},
+    {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
+     utf8_to_gb18030_avx512},
+    {Kernel::utf16_to_gb18030, "utf16_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
+     utf16_to_gb18030_avx512},
 #endif
 };
 

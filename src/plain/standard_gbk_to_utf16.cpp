@@ -13,5 +13,11 @@ standard::kernel_result<unsigned char, char16_t> standard_gbk_to_utf16_plain(
     return standard::gbk_to_utf16_characters(in, end, out, out_end, replace);
 }
 
+standard::kernel_result<unsigned char, char16_t> gb18030_to_utf16_plain(
+    const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
+    bool replace) {
+    return standard::gbk_to_utf16_characters<standard::Gb18030>(in, end, out, out_end, replace);
+}
+
 }  // namespace codec
 }  // namespace vantrel

@@ -13,5 +13,11 @@ standard::kernel_result<unsigned char, unsigned char> standard_gbk_to_utf8_plain
     return standard::gbk_to_utf8_characters(in, end, out, out_end, replace);
 }
 
+standard::kernel_result<unsigned char, unsigned char> gb18030_to_utf8_plain(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    return standard::gbk_to_utf8_characters<standard::Gb18030>(in, end, out, out_end, replace);
+}
+
 }  // namespace codec
 }  // namespace vantrel

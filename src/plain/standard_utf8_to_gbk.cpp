@@ -14,5 +14,11 @@ standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_plain
     return standard::utf8_to_gbk_characters(in, end, out, out_end, replace, standard::PlainUnits{});
 }
 
+standard::kernel_result<unsigned char, unsigned char> utf8_to_gb18030_plain(
+    const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
+    bool replace) {
+    return standard::utf8_to_gbk_characters<standard::Gb18030>(in, end, out, out_end, replace, standard::PlainUnits{});
+}
+
 }  // namespace codec
 }  // namespace vantrel

@@ -4,6 +4,7 @@
 // levels' kernels measured slower there, bench/README.md), a longer one the
 // active level's.
 #include "dispatch/kernels.h"
+#include "standard/gb18030.h"
 #include "standard/kernel.h"
 
 namespace vantrel {
@@ -42,6 +43,38 @@ kernel_result<char16_t, unsigned char> utf16_to_gbk(const char16_t* in, const ch
     if (end - in <= 64) return standard_utf16_to_gbk_plain(in, end, out, out_end, replace);
     return active_kernels.encode_utf16_loop(Kernel::standard_utf16_to_gbk)(in, end, out, out_end,
                                                                replace);
+}
+
+kernel_result<unsigned char, unsigned char> gb18030_to_utf8(const unsigned char* in,
+                                                            const unsigned char* end,
+                                                            unsigned char* out,
+                                                            unsigned char* out_end, bool replace) {
+    if (end - in <= 64) return gb18030_to_utf8_plain(in, end, out, out_end, replace);
+    return active_kernels.byte_loop(Kernel::gb18030_to_utf8)(in, end, out, out_end, replace);
+}
+
+kernel_result<unsigned char, char16_t> gb18030_to_utf16(const unsigned char* in,
+                                                        const unsigned char* end, char16_t* out,
+                                                        char16_t* out_end, bool replace) {
+    if (end - in <= 64) return gb18030_to_utf16_plain(in, end, out, out_end, replace);
+    return active_kernels.decode_utf16_loop(Kernel::gb18030_to_utf16)(in, end, out, out_end,
+                                                                      replace);
+}
+
+kernel_result<unsigned char, unsigned char> utf8_to_gb18030(const unsigned char* in,
+                                                            const unsigned char* end,
+                                                            unsigned char* out,
+                                                            unsigned char* out_end, bool replace) {
+    if (end - in <= 64) return utf8_to_gb18030_plain(in, end, out, out_end, replace);
+    return active_kernels.byte_loop(Kernel::utf8_to_gb18030)(in, end, out, out_end, replace);
+}
+
+kernel_result<char16_t, unsigned char> utf16_to_gb18030(const char16_t* in, const char16_t* end,
+                                                        unsigned char* out,
+                                                        unsigned char* out_end, bool replace) {
+    if (end - in <= 64) return utf16_to_gb18030_plain(in, end, out, out_end, replace);
+    return active_kernels.encode_utf16_loop(Kernel::utf16_to_gb18030)(in, end, out, out_end,
+                                                                      replace);
 }
 
 }  // namespace standard

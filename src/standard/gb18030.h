@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // GB18030 one character at a time: reading one character or bad sequence
 // from bytes, and writing the form of one code point. The conversion loops
-// (standard/gb18030_loops.cpp) and the streaming coders (src/modern/) are
+// (standard/codes.h) and the streaming coders (src/modern/) are
 // built on these two steps.
 //
 // Bad input follows the WHATWG gb18030 decoder: 80 and FF are bad on their
@@ -117,7 +117,8 @@ inline int write_gb18030(unsigned char* out, char32_t cp) {
 // U+FFFD's form, written for bad input when replacing.
 constexpr unsigned char kGb18030Replacement[4] = {0x84, 0x31, 0xA4, 0x37};
 
-// The loops (standard/gb18030_loops.cpp), as kernel.h describes loops: a
+// The loops (standard/converters.cpp: the GBK loops of standard/*_loop.h
+// set to this code), as kernel.h describes loops: a
 // cut sequence stops them with kernel_stop::cut; bad input with
 // kernel_stop::bad when not replacing, U+FFFD (or its form) otherwise.
 kernel_result<unsigned char, unsigned char> gb18030_to_utf8(const unsigned char* in,

@@ -20,6 +20,7 @@
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/unaligned.h"
+#include "standard/codes.h"
 #include "standard/gbk_pairs.h"
 #include "standard/kernel.h"
 
@@ -47,9 +48,12 @@ inline void widen16(char16_t* out, const unsigned char* in) {
 // The plain level's loop, whole: inlined into each level's kernel so that
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
+// Code is Gbk or Gb18030 (standard/codes.h).
+template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16_characters(
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
     bool replace) {
+    const std::uint16_t* const units = Code::units();
     std::size_t replaced = 0;
     for (;;) {
         while (end - in >= 16 && out_end - out >= 16) {
@@ -71,7 +75,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
             const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
             unsigned missing = 0;
             for (unsigned k = 0; k < 8; ++k) {
-                const char16_t u = kPairUnits.unit[k < pairs ? pair_index(in + 2 * k) : kSomePair];
+                const char16_t u = units[k < pairs ? pair_index(in + 2 * k) : kSomePair];
                 out[k] = u;
                 missing |= static_cast<unsigned>(u == 0);
             }
@@ -90,20 +94,21 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
         if (c < 0x80) {
             *out++ = c;
             ++in;
-        } else if (is_gbk_single_high(c)) {
-            *out++ = gbk_single_high(c);
-            ++in;
-        } else if (end - in < 2) {
-            return {in, out, kernel_stop::cut, replaced};
-        } else if (is_gbk_trail(in[1])) {
-            *out++ = gbk_pair(c, in[1]);
-            in += 2;
-        } else {
-            if (!replace) return {in, out, kernel_stop::bad, replaced};
-            *out++ = kReplacementChar;
-            ++in;
-            ++replaced;
+            continue;
         }
+        const decoded d = Code::read(in, end);
+        if (d.used == 0) return {in, out, kernel_stop::cut, replaced};
+        if (d.bad && !replace) return {in, out, kernel_stop::bad, replaced};
+        if (d.cp < 0x10000) {
+            *out++ = d.bad ? kReplacementChar : static_cast<char16_t>(d.cp);
+        } else {
+            if (out_end - out < 2) return {in, out, kernel_stop::output_full, replaced};
+            out[0] = static_cast<char16_t>(0xD800 + ((d.cp - 0x10000) >> 10));
+            out[1] = static_cast<char16_t>(0xDC00 + ((d.cp - 0x10000) & 0x3FF));
+            out += 2;
+        }
+        in += d.used;
+        replaced += d.bad ? 1 : 0;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/unaligned.h"
+#include "standard/codes.h"
 #include "standard/gbk_pairs.h"
 #include "standard/kernel.h"
 
@@ -33,9 +34,12 @@ constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 // The plain level's loop, whole: inlined into each level's kernel so that
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
+// Code is Gbk or Gb18030 (standard/codes.h).
+template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_utf8_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
+    const std::uint32_t* const words = Code::utf8_words();
     std::size_t replaced = 0;
     for (;;) {
         // Blocks of 16 bytes.
@@ -65,7 +69,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             std::uint32_t all = ~0u;
             for (unsigned k = 0; k < 8; ++k) {
                 const std::size_t index = k < pairs ? pair_index(in + 2 * k) : kThreeBytePair;
-                const std::uint32_t w = kUtf8PairWords.word[index];
+                const std::uint32_t w = words[index];
                 store_u32(out + 3 * k, w);
                 all &= w;
             }
@@ -79,7 +83,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             unsigned char* o = out;
             all = ~0u;
             for (unsigned k = 0; k < pairs; ++k) {
-                const std::uint32_t w = kUtf8PairWords.word[pair_index(in + 2 * k)];
+                const std::uint32_t w = words[pair_index(in + 2 * k)];
                 store_u32(o, w);
                 o += utf8_word_length(w);
                 all &= w;
@@ -101,27 +105,15 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             ++in;
             continue;
         }
-        char16_t u;
-        int used;
-        bool bad = false;
-        if (is_gbk_single_high(c)) {
-            u = gbk_single_high(c);
-            used = 1;
-        } else if (end - in < 2) {
-            return {in, out, kernel_stop::cut, replaced};
-        } else if (is_gbk_trail(in[1])) {
-            u = gbk_pair(c, in[1]);
-            used = 2;
-        } else {
-            if (!replace) return {in, out, kernel_stop::bad, replaced};
-            u = kReplacementChar;
-            used = 1;
-            bad = true;
-        }
-        if (out_end - out < utf8_length(u)) return {in, out, kernel_stop::output_full, replaced};
-        out += write_utf8(out, u);
-        in += used;
-        replaced += bad ? 1 : 0;
+        const decoded d = Code::read(in, end);
+        if (d.used == 0) return {in, out, kernel_stop::cut, replaced};
+        if (d.bad && !replace) return {in, out, kernel_stop::bad, replaced};
+        const char32_t cp = d.bad ? char32_t{kReplacementChar} : d.cp;
+        const int n = cp < 0x10000 ? utf8_length(static_cast<char16_t>(cp)) : 4;
+        if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
+        out += write_utf8(out, cp);
+        in += d.used;
+        replaced += d.bad ? 1 : 0;
     }
 }
 

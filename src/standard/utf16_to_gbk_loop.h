@@ -18,6 +18,7 @@
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/unaligned.h"
+#include "standard/codes.h"
 #include "standard/fast_codes.h"
 #include "standard/kernel.h"
 
@@ -47,6 +48,8 @@ inline void narrow8(unsigned char* out, const char16_t* in) {
 // The plain level's loop, whole: inlined into each level's kernel so that
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
+// Code is Gbk or Gb18030 (standard/codes.h).
+template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk_characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
@@ -68,15 +71,15 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
             // A run of characters with two-byte codes (surrogates and
             // characters with no GBK form have none).
             const char16_t* const limit = in + std::min(end - in - 8, (out_end - out - 16) / 2);
-            std::uint16_t code = tables::cp936_encode(u);
-            if (code <= 0xFF) break;
+            std::uint16_t code = Code::two_byte_code(u);
+            if (code == 0) break;
             for (;;) {
                 store_be16(out, code);
                 ++in;
                 out += 2;
                 if (in > limit || (u = *in) < 0x80) break;
-                code = tables::cp936_encode(u);
-                if (code <= 0xFF) break;
+                code = Code::two_byte_code(u);
+                if (code == 0) break;
             }
         }
         if (in == end) return {in, out, kernel_stop::input_end, replaced};
@@ -90,25 +93,32 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
             continue;
         }
         int used = 1;
-        unsigned char bytes[2];
+        unsigned char bytes[4];
         int n = 0;
         if (u >= 0xD800 && u <= 0xDFFF) {
             if (u <= 0xDBFF) {
                 if (end - in < 2) return {in, out, kernel_stop::cut, replaced};
-                if (in[1] >= 0xDC00 && in[1] <= 0xDFFF) used = 2;  // a pair: no GBK form
+                if (in[1] >= 0xDC00 && in[1] <= 0xDFFF) {  // a pair
+                    used = 2;
+                    n = Code::write(0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) +
+                                        (in[1] - 0xDC00u),
+                                    bytes);
+                }
             }
         } else {
-            n = gbk_encode(u, bytes);
+            n = Code::write(u, bytes);
         }
         if (n == 0) {
             if (!replace) return {in, out, kernel_stop::bad, replaced};
-            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-            *out++ = tables::kDefaultChar;
+            if (out_end - out < Code::replacement_length) {
+                return {in, out, kernel_stop::output_full, replaced};
+            }
+            for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
+            out += Code::replacement_length;
             ++replaced;
         } else {
             if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
-            out[0] = bytes[0];
-            if (n == 2) out[1] = bytes[1];
+            for (int k = 0; k < n; ++k) out[k] = bytes[k];
             out += n;
         }
         in += used;

@@ -31,6 +31,7 @@
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/unaligned.h"
+#include "standard/codes.h"
 #include "standard/fast_codes.h"
 #include "standard/kernel.h"
 
@@ -96,10 +97,12 @@ struct PlainUnits {
 // The plain level's loop, whole; Units gives the code points of five
 // three-byte sequences. Inlined into each level's kernel so that it takes
 // that level's target.
-template <class Units>
+// Code is Gbk or Gb18030 (standard/codes.h).
+template <class Code = Gbk, class Units>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to_gbk_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace, Units units) {
+    const std::uint16_t* const fast_codes = Code::fast();
     std::size_t replaced = 0;
     for (;;) {
         // The fast paths write no more bytes than they read, so below this
@@ -127,7 +130,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                     std::uint16_t unit[5];
                     units(in, unit);
                     std::uint16_t code[5];
-                    for (unsigned k = 0; k < 5; ++k) code[k] = kFast.code[unit[k]];
+                    for (unsigned k = 0; k < 5; ++k) code[k] = fast_codes[unit[k]];
                     if (((code[0] & code[1] & code[2] & code[3] & code[4]) & kLeadBit) == 0) break;
                     const std::uint64_t four =
                         kLittleEndian ? (std::uint64_t{code[3]} << 48 | std::uint64_t{code[2]} << 32 |
@@ -144,7 +147,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
             // One three-byte character (overlong ones have no kFast code).
             const unsigned char c = in[0];
             if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-                std::uint16_t code = kFast.code[units.one(in)];
+                std::uint16_t code = fast_codes[units.one(in)];
                 if (code & kLeadBit) {
                     // and the next ones while they are three-byte characters
                     do {
@@ -155,15 +158,15 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                             (in[2] & 0xC0) != 0x80) {
                             break;
                         }
-                        code = kFast.code[units.one(in)];
+                        code = fast_codes[units.one(in)];
                     } while (code & kLeadBit);
                     continue;
                 }
             } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
                 // One two-byte character (C0 and C1 would be overlong).
-                const std::uint16_t code = tables::cp936_encode(
-                    static_cast<std::uint16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu)));
-                if (code & 0x8000u) {
+                const std::uint16_t code = Code::two_byte_code(
+                    static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu)));
+                if (code != 0) {
                     store_be16(out, code);
                     in += 2;
                     out += 2;
@@ -184,17 +187,19 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
         }
         const utf8_char ch = read_utf8(in, static_cast<std::size_t>(end - in));
         if (ch.length == 0) return {in, out, kernel_stop::cut, replaced};
-        unsigned char bytes[2];
-        const int n = ch.length > 0 ? gbk_encode(ch.cp, bytes) : 0;
+        unsigned char bytes[4];
+        const int n = ch.length > 0 ? Code::write(ch.cp, bytes) : 0;
         if (n == 0) {
             if (!replace) return {in, out, kernel_stop::bad, replaced};
-            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-            *out++ = tables::kDefaultChar;
+            if (out_end - out < Code::replacement_length) {
+                return {in, out, kernel_stop::output_full, replaced};
+            }
+            for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
+            out += Code::replacement_length;
             ++replaced;
         } else {
             if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
-            out[0] = bytes[0];
-            if (n == 2) out[1] = bytes[1];
+            for (int k = 0; k < n; ++k) out[k] = bytes[k];
             out += n;
         }
         in += ch.length > 0 ? ch.length : -ch.length;

@@ -3,6 +3,7 @@
 // every table derived from them (tables/derived_tables.h), computed here
 // by the compiler: the one file that reads the generated code page tables.
 #include "tables/codepage.h"
+#include "tables/derived_builders.h"
 #include "tables/derived_tables.h"
 
 #include "generic/unaligned.h"
@@ -74,34 +75,17 @@ constexpr standard::PairUnits make_pair_units() {
 
 constexpr standard::PairUnits kPairUnitsValue = make_pair_units();
 
-// A unit's standard UTF-8 form, bytes in memory order, then its length in
-// the fourth byte; 0 for 0 (a non-character).
-constexpr std::uint32_t utf8_pair_word(std::uint16_t u) {
-    if (u == 0) return 0;
-    unsigned char b[4] = {};
-    b[3] = static_cast<unsigned char>(standard::write_utf8(b, static_cast<char16_t>(u)));
-    const std::uint32_t b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
-    return kLittleEndian ? (b0 | b1 << 8 | b2 << 16 | b3 << 24)
-                         : (b0 << 24 | b1 << 16 | b2 << 8 | b3);
-}
-
 constexpr standard::Utf8PairWords make_utf8_pair_words() {
     standard::Utf8PairWords t{};
     for (std::size_t k = 0; k < standard::kPairCount; ++k) {
-        t.word[k] = utf8_pair_word(kPairUnitsValue.unit[k]);
+        t.word[k] = derived::utf8_pair_word(kPairUnitsValue.unit[k]);
     }
     return t;
 }
 
 constexpr standard::FastCodes make_fast_codes() {
     standard::FastCodes t{};
-    for (std::size_t u = 0; u < 65536; ++u) {
-        const std::uint16_t c = kEncodeSource.code[u];
-        const bool two_byte = u >= 0x800 && c > 0xFF;
-        const std::uint16_t in_order =
-            kLittleEndian ? static_cast<std::uint16_t>(c << 8 | c >> 8) : c;
-        t.code[u] = two_byte ? in_order : 0;
-    }
+    for (std::size_t u = 0; u < 65536; ++u) t.code[u] = derived::fast_code(u, kEncodeSource.code[u]);
     return t;
 }
 

@@ -56,6 +56,15 @@ struct FastCodes {
 };
 extern const FastCodes kFast VANTREL_HIDDEN;
 
+// The same three tables for GB18030 (tables/gb18030_tables.cpp), whose
+// two-byte codes are the code page's but for a few: a pair led by 80 or FF,
+// or with a trail byte 30-39 (the start of a four-byte code), is no
+// character here, and the six two-byte codes of characters above U+FFFF
+// have no unit (the character-at-a-time step reads them, tables/gb18030.h).
+extern const PairUnits kGb18030PairUnits VANTREL_HIDDEN;
+extern const Utf8PairWords kGb18030Utf8PairWords VANTREL_HIDDEN;
+extern const FastCodes kGb18030Fast VANTREL_HIDDEN;
+
 }  // namespace standard
 }  // namespace codec
 }  // namespace vantrel

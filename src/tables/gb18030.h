@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "generic/visibility.h"
+#include "tables/derived_tables.h"
 
 namespace vantrel {
 namespace tables {
@@ -17,13 +18,6 @@ namespace gb18030 {
 // Trail bytes of a two-byte code: 40-7E and 80-FE (index trail - 0x40; the
 // unused 7F and FF columns hold 0).
 constexpr std::size_t kTrailColumns = 0xFF - 0x40 + 1;
-
-// Two-byte decode: index (lead - 0x81) * kTrailColumns + (trail - 0x40);
-// the code point, 0 for no character.
-struct TwoByteTable {
-    std::uint32_t cp[126 * kTrailColumns];
-};
-extern const TwoByteTable kTwoByte VANTREL_HIDDEN;
 
 // BMP encode: the two-byte code (lead << 8 | trail) of a code point, the
 // 2005 one-way forms included; 0 when its form has one or four bytes.
@@ -56,9 +50,17 @@ std::uint16_t supplementary_two_byte(char32_t cp) noexcept VANTREL_HIDDEN;
 constexpr std::uint32_t kBmpLinearCount = 39420;
 constexpr std::uint32_t kSupplementaryLinear = 189000;  // of 90 30 81 30
 
+// The character above U+FFFF of a two-byte code (FE51 is U+20087), 0 for
+// any other code.
+char32_t supplementary_of_two_byte(std::uint16_t code) noexcept VANTREL_HIDDEN;
+
+// The code point of a pair led by 81-FE with a trail byte (40-7E, 80-FE),
+// 0 when it maps to nothing.
 inline char32_t two_byte(unsigned char lead, unsigned char trail) {
-    return kTwoByte.cp[(static_cast<unsigned>(lead) - 0x81u) * kTrailColumns +
-                    (static_cast<unsigned>(trail) - 0x40u)];
+    const std::uint16_t unit =
+        codec::standard::kGb18030PairUnits.unit[(static_cast<unsigned>(lead) - 0x80u) * 256u + trail];
+    if (unit != 0) return unit;
+    return supplementary_of_two_byte(static_cast<std::uint16_t>(lead << 8 | trail));
 }
 
 }  // namespace gb18030

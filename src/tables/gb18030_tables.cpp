@@ -5,6 +5,8 @@
 // one file that reads the generated GB18030 tables.
 #include <cstddef>
 
+#include "tables/derived_builders.h"
+#include "tables/derived_tables.h"
 #include "tables/gb18030.h"
 
 namespace vantrel {
@@ -35,6 +37,12 @@ constexpr std::size_t kOneWayEncodeCount =
     (sizeof kOneWay / sizeof kOneWay[0] - 1 - 2 * kOneWayDecodeCount) / 2;
 
 constexpr bool is_trail(unsigned trail) { return trail >= 0x40 && trail <= 0xFE && trail != 0x7F; }
+
+// Two-byte decode: index (lead - 0x81) * kTrailColumns + (trail - 0x40);
+// the code point, 0 for no character.
+struct TwoByteTable {
+    std::uint32_t cp[126 * kTrailColumns];
+};
 
 constexpr TwoByteTable make_two_byte() {
     TwoByteTable t{};
@@ -95,10 +103,50 @@ constexpr RangesByCp make_ranges_by_cp() {
 
 constexpr RangesByCp kByCp = make_ranges_by_cp();
 
+constexpr TwoByteTable kTwoByte = make_two_byte();
+constexpr EncodeTable kEncodeValue = make_encode(kTwoByte);
+
+// The units of the pairs, indexed as the code page's derived tables are:
+// (lead - 0x80) * 256 + trail.
+constexpr codec::standard::PairUnits make_pair_units() {
+    codec::standard::PairUnits t{};
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            if (!is_trail(trail)) continue;
+            const std::uint32_t cp = kTwoByte.cp[(lead - 0x81) * kTrailColumns + (trail - 0x40)];
+            t.unit[(lead - 0x80) * 256 + trail] = cp <= 0xFFFF ? static_cast<std::uint16_t>(cp) : 0;
+        }
+    }
+    return t;
+}
+constexpr codec::standard::PairUnits kPairUnitsValue = make_pair_units();
+
+constexpr codec::standard::Utf8PairWords make_utf8_pair_words() {
+    codec::standard::Utf8PairWords t{};
+    for (std::size_t k = 0; k < codec::standard::kPairCount; ++k) {
+        t.word[k] = codec::derived::utf8_pair_word(kPairUnitsValue.unit[k]);
+    }
+    return t;
+}
+
+constexpr codec::standard::FastCodes make_fast_codes() {
+    codec::standard::FastCodes t{};
+    for (std::size_t u = 0; u < 65536; ++u) t.code[u] = codec::derived::fast_code(u, kEncodeValue.code[u]);
+    return t;
+}
+
 }  // namespace
 
-alignas(64) constexpr TwoByteTable kTwoByte = make_two_byte();
-alignas(64) constexpr EncodeTable kEncodeBmp = make_encode(kTwoByte);
+alignas(64) constexpr EncodeTable kEncodeBmp = kEncodeValue;
+
+char32_t supplementary_of_two_byte(std::uint16_t code) noexcept {
+    for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
+        if (kDifferences[k] == code && kDifferences[k + 1] != 0) {
+            return static_cast<char32_t>(kDifferences[k + 1]) << 16 | kDifferences[k + 2];
+        }
+    }
+    return 0;
+}
 
 char32_t four_byte_bmp(std::uint32_t linear) noexcept {
     // The last range that starts at or before `linear`.
@@ -155,4 +203,14 @@ std::uint16_t supplementary_two_byte(char32_t cp) noexcept {
 
 }  // namespace gb18030
 }  // namespace tables
+
+namespace codec {
+namespace standard {
+
+alignas(64) constexpr PairUnits kGb18030PairUnits = tables::gb18030::kPairUnitsValue;
+alignas(64) constexpr Utf8PairWords kGb18030Utf8PairWords = tables::gb18030::make_utf8_pair_words();
+alignas(64) constexpr FastCodes kGb18030Fast = tables::gb18030::make_fast_codes();
+
+}  // namespace standard
+}  // namespace codec
 }  // namespace vantrel

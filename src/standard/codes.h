@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: Apache-2.0
+// The two codes that the validating loops (standard/*_loop.h) convert:
+// code page 936 (Gbk) and GB18030, which shares its two-byte codes but for a
+// few and adds four-byte ones. A code gives the loops its tables (the
+// shapes of tables/derived_tables.h) and its steps for one character.
+#ifndef VANTREL_STANDARD_CODES_H
+#define VANTREL_STANDARD_CODES_H
+
+#include <cstdint>
+
+#include "standard/gb18030.h"
+#include "standard/kernel.h"
+#include "tables/codepage.h"
+#include "tables/derived_tables.h"
+
+namespace vantrel {
+namespace codec {
+namespace standard {
+
+// One character or bad sequence read from the bytes at in (its first byte
+// 80-FF): `used` bytes (0: a start that the input's end cuts short), the
+// character when not `bad`.
+struct decoded {
+    char32_t cp;
+    int used;
+    bool bad;
+};
+
+struct Gbk {
+    static const std::uint32_t* utf8_words() { return kUtf8PairWords.word; }
+    static const std::uint16_t* units() { return kPairUnits.unit; }
+    static const std::uint16_t* fast() { return kFast.code; }
+
+    // 80 and FF are characters; a lead byte followed by no trail byte is
+    // bad on its own, and the byte after it is read again.
+    static decoded read(const unsigned char* in, const unsigned char* end) {
+        const unsigned char c = *in;
+        if (is_gbk_single_high(c)) return {gbk_single_high(c), 1, false};
+        if (end - in < 2) return {0, 0, false};
+        if (is_gbk_trail(in[1])) return {gbk_pair(c, in[1]), 2, false};
+        return {0, 1, true};
+    }
+
+    // The two-byte code (lead << 8 | trail) of a BMP code point, 0 when its
+    // code has one byte or it has none.
+    static std::uint16_t two_byte_code(char16_t u) {
+        const std::uint16_t code = tables::cp936_encode(u);
+        return code > 0xFF ? code : 0;
+    }
+
+    // The form of a code point at out: its length, 0 when it has none.
+    static int write(char32_t cp, unsigned char* out) { return gbk_encode(cp, out); }
+
+    // What bad input (and a character with no form) becomes when replaced.
+    static constexpr const unsigned char* replacement = &tables::kDefaultChar;
+    static constexpr int replacement_length = 1;
+};
+
+struct Gb18030 {
+    static const std::uint32_t* utf8_words() { return kUtf8PairWords.word; }
+    static const std::uint16_t* units() { return kGb18030PairUnits.unit; }
+    static const std::uint16_t* fast() { return kGb18030Fast.code; }
+
+    static decoded read(const unsigned char* in, const unsigned char* end) {
+        const gb18030_char c = read_gb18030(in, static_cast<std::size_t>(end - in), false);
+        if (c.length < 0) return {0, -c.length, true};
+        return {c.cp, c.length, false};
+    }
+
+    static std::uint16_t two_byte_code(char16_t u) { return tables::gb18030::kEncodeBmp.code[u]; }
+
+    // Every scalar value has a form.
+    static int write(char32_t cp, unsigned char* out) { return write_gb18030(out, cp); }
+
+    static constexpr const unsigned char* replacement = kGb18030Replacement;  // U+FFFD
+    static constexpr int replacement_length = 4;
+};
+
+}  // namespace standard
+}  // namespace codec
+}  // namespace vantrel
+
+#endif  // VANTREL_STANDARD_CODES_H
