@@ -10,6 +10,7 @@
 #include <iconv.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,26 @@ std::string bytes(const std::u16string& s) {
     return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);
 }
 
+// "same" when got == want, else where and how they first differ.
+std::string compare(const std::string& got, const std::string& want) {
+    if (got == want) return "same";
+    std::size_t i = 0;
+    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+    std::string text = "differ at byte " + std::to_string(i) + " of " +
+                       std::to_string(want.size()) + ": got";
+    char hex[4];
+    for (std::size_t k = i; k < got.size() && k < i + 8; ++k) {
+        std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(got[k]));
+        text += hex;
+    }
+    text += ", want";
+    for (std::size_t k = i; k < want.size() && k < i + 8; ++k) {
+        std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(want[k]));
+        text += hex;
+    }
+    return text;
+}
+
 // Every few codes a run of ASCII of varying length, so that the codes fall
 // at every offset of the blocks.
 void add_ascii_now_and_then(std::string& text, std::size_t index) {
@@ -56,8 +77,9 @@ void expect_decodes_like_glibc(const std::string& text) {
     ASSERT_TRUE(ok);
     const std::string want_utf16 = glibc("UTF-16LE", "GB18030", text, ok);
     ASSERT_TRUE(ok);
-    EXPECT_TRUE(vantrel::gb18030_to_utf8(text, vantrel::on_error::fail) == want_utf8);
-    EXPECT_TRUE(bytes(vantrel::gb18030_to_utf16(text, vantrel::on_error::fail)) == want_utf16);
+    EXPECT_EQ(compare(vantrel::gb18030_to_utf8(text, vantrel::on_error::fail), want_utf8), "same");
+    EXPECT_EQ(compare(bytes(vantrel::gb18030_to_utf16(text, vantrel::on_error::fail)), want_utf16),
+              "same");
 }
 
 TEST_P(Gb18030Levels, EveryTwoByteCodeInOneText) {
@@ -132,8 +154,8 @@ TEST_P(Gb18030Levels, EveryScalarValueInOneText) {
     bool ok = false;
     const std::string want = glibc("GB18030", "UTF-8", utf8, ok);
     ASSERT_TRUE(ok);
-    EXPECT_TRUE(vantrel::utf8_to_gb18030(utf8, vantrel::on_error::fail) == want);
-    EXPECT_TRUE(vantrel::utf16_to_gb18030(utf16, vantrel::on_error::fail) == want);
+    EXPECT_EQ(compare(vantrel::utf8_to_gb18030(utf8, vantrel::on_error::fail), want), "same");
+    EXPECT_EQ(compare(vantrel::utf16_to_gb18030(utf16, vantrel::on_error::fail), want), "same");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "generic/ascii_run.h"
 #include "standard/gb18030.h"
 #include "standard/kernel.h"
 #include "tables/codepage.h"
@@ -27,6 +28,8 @@ struct decoded {
 };
 
 struct Gbk {
+    static constexpr bool kFourByte = false;  // no four-byte codes
+
     static const std::uint32_t* utf8_words() { return kUtf8PairWords.word; }
     static const std::uint16_t* units() { return kPairUnits.unit; }
     static const std::uint16_t* fast() { return kFast.code; }
@@ -57,7 +60,9 @@ struct Gbk {
 };
 
 struct Gb18030 {
-    static const std::uint32_t* utf8_words() { return kUtf8PairWords.word; }
+    static constexpr bool kFourByte = true;
+
+    static const std::uint32_t* utf8_words() { return kGb18030Utf8PairWords.word; }
     static const std::uint16_t* units() { return kGb18030PairUnits.unit; }
     static const std::uint16_t* fast() { return kGb18030Fast.code; }
 
@@ -75,6 +80,29 @@ struct Gb18030 {
     static constexpr const unsigned char* replacement = kGb18030Replacement;  // U+FFFD
     static constexpr int replacement_length = 4;
 };
+
+// Bit k set when byte k of the 16 at p is 30-39 (the second byte of a
+// four-byte GB18030 code when it follows a lead byte).
+inline unsigned digit_bits16(const unsigned char* p) {
+#if VANTREL_HAVE_SSE2
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Signed compares: bytes 80-FF are below both bounds.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x2F)),
+                                        _mm_cmplt_epi8(v, _mm_set1_epi8(0x3A)));
+    return static_cast<unsigned>(_mm_movemask_epi8(digit));
+#else
+    unsigned bits = 0;
+    for (unsigned k = 0; k < 16; ++k) bits |= static_cast<unsigned>(is_gb18030_digit(p[k])) << k;
+    return bits;
+#endif
+}
+
+// The four-byte code at p (4 bytes readable, p[0] 80-FF, p[1] 30-39) as a
+// code point, 0 when p holds no four-byte code that maps to one.
+inline char32_t four_byte_at(const unsigned char* p) {
+    if (!is_gb18030_lead(p[0]) || !is_gb18030_lead(p[2]) || !is_gb18030_digit(p[3])) return 0;
+    return gb18030_four_byte(p);
+}
 
 }  // namespace standard
 }  // namespace codec

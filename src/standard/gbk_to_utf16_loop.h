@@ -71,7 +71,25 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
                 out += ascii;
                 continue;
             }
-            const unsigned leads = ~mask & 0x5555u;
+            unsigned leads = ~mask & 0x5555u;
+            if constexpr (Code::kFourByte) {
+                // A pair run also stops at a four-byte code (a lead byte
+                // followed by 30-39); the code at `in` is taken here.
+                leads |= digit_bits16(in) >> 1 & 0x5555u;
+                if (leads & 1u) {
+                    const char32_t cp = four_byte_at(in);
+                    if (cp == 0) break;
+                    if (cp < 0x10000) {
+                        *out++ = static_cast<char16_t>(cp);
+                    } else {
+                        out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                        out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+                        out += 2;
+                    }
+                    in += 4;
+                    continue;
+                }
+            }
             const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
             unsigned missing = 0;
             for (unsigned k = 0; k < 8; ++k) {

@@ -64,7 +64,19 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             // from one fixed three-byte pair (and rewritten later), so that
             // no branch depends on the run's length. The run counts if the
             // lengths of all 8 are 3 (their bitwise AND is 3).
-            const unsigned leads = ~mask & 0x5555u;
+            unsigned leads = ~mask & 0x5555u;
+            if constexpr (Code::kFourByte) {
+                // A pair run also stops at a four-byte code (a lead byte
+                // followed by 30-39); the code at `in` is taken here.
+                leads |= digit_bits16(in) >> 1 & 0x5555u;
+                if (leads & 1u) {
+                    const char32_t cp = four_byte_at(in);
+                    if (cp == 0) break;
+                    out += write_utf8(out, cp);
+                    in += 4;
+                    continue;
+                }
+            }
             const unsigned pairs = leads == 0 ? 8 : static_cast<unsigned>(__builtin_ctz(leads)) / 2;
             std::uint32_t all = ~0u;
             for (unsigned k = 0; k < 8; ++k) {

@@ -72,7 +72,16 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
             // characters with no GBK form have none).
             const char16_t* const limit = in + std::min(end - in - 8, (out_end - out - 16) / 2);
             std::uint16_t code = Code::two_byte_code(u);
-            if (code == 0) break;
+            if (code == 0) {
+                if constexpr (Code::kFourByte) {
+                    if (u < 0xD800 || u > 0xDFFF) {  // a four-byte form
+                        out += Code::write(u, out);
+                        ++in;
+                        continue;
+                    }
+                }
+                break;
+            }
             for (;;) {
                 store_be16(out, code);
                 ++in;

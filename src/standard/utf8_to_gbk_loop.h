@@ -108,7 +108,9 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
         // The fast paths write no more bytes than they read, so below this
         // bound on the input 32 bytes of input and of room remain.
         const std::ptrdiff_t fast = std::min(end - in, out_end - out) - 32;
-        const unsigned char* const fast_end = in + (fast > 0 ? fast : 0);
+        // (A four-byte form written from a shorter sequence moves the bound
+        // back by the difference.)
+        const unsigned char* fast_end = in + (fast > 0 ? fast : 0);
         while (in < fast_end) {
             const unsigned mask = high_bits16(in);
             if (mask == 0) {
@@ -147,7 +149,19 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
             // One three-byte character (overlong ones have no kFast code).
             const unsigned char c = in[0];
             if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-                std::uint16_t code = fast_codes[units.one(in)];
+                const std::uint16_t unit = units.one(in);
+                std::uint16_t code = fast_codes[unit];
+                if constexpr (Code::kFourByte) {
+                    // No two-byte code: a four-byte one, unless the
+                    // sequence is overlong or a surrogate.
+                    if (!(code & kLeadBit) && unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
+                        Code::write(unit, out);
+                        in += 3;
+                        out += 4;
+                        --fast_end;
+                        continue;
+                    }
+                }
                 if (code & kLeadBit) {
                     // and the next ones while they are three-byte characters
                     do {
@@ -164,12 +178,18 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                 }
             } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
                 // One two-byte character (C0 and C1 would be overlong).
-                const std::uint16_t code = Code::two_byte_code(
-                    static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu)));
+                const char16_t unit = static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu));
+                const std::uint16_t code = Code::two_byte_code(unit);
                 if (code != 0) {
                     store_be16(out, code);
                     in += 2;
                     out += 2;
+                    continue;
+                }
+                if constexpr (Code::kFourByte) {
+                    out += Code::write(unit, out);
+                    in += 2;
+                    fast_end -= 2;
                     continue;
                 }
             }

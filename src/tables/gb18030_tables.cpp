@@ -103,6 +103,38 @@ constexpr RangesByCp make_ranges_by_cp() {
 
 constexpr RangesByCp kByCp = make_ranges_by_cp();
 
+// Where the searches for a range start: for each block of 256 linear
+// indices (decoding) or code points (encoding), the last range that starts
+// at or before the block (the first range, which starts at 0 and U+0080,
+// for the blocks before it).
+struct RangeStarts {
+    std::uint8_t first[256];
+};
+static_assert(kRangeCount <= 256, "range indices fit a byte");
+
+constexpr RangeStarts make_decode_starts() {
+    RangeStarts t{};
+    std::size_t k = 0;
+    for (std::uint32_t block = 0; block < 256; ++block) {
+        while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= block << 8) ++k;
+        t.first[block] = static_cast<std::uint8_t>(k);
+    }
+    return t;
+}
+
+constexpr RangeStarts make_encode_starts() {
+    RangeStarts t{};
+    std::size_t k = 0;
+    for (std::uint32_t block = 0; block < 256; ++block) {
+        while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= block << 8) ++k;
+        t.first[block] = static_cast<std::uint8_t>(k);
+    }
+    return t;
+}
+
+constexpr RangeStarts kDecodeStart = make_decode_starts();
+constexpr RangeStarts kEncodeStart = make_encode_starts();
+
 constexpr TwoByteTable kTwoByte = make_two_byte();
 constexpr EncodeTable kEncodeValue = make_encode(kTwoByte);
 
@@ -149,29 +181,24 @@ char32_t supplementary_of_two_byte(std::uint16_t code) noexcept {
 }
 
 char32_t four_byte_bmp(std::uint32_t linear) noexcept {
-    // The last range that starts at or before `linear`.
-    std::size_t lo = 0, hi = kRangeCount;
-    while (hi - lo > 1) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (kRangeValues[3 * mid] <= linear) lo = mid; else hi = mid;
+    // The last range that starts at or before `linear`: from the last one
+    // that starts at or before its block of 256.
+    std::size_t k = kDecodeStart.first[linear >> 8];
+    while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= linear) ++k;
+    const std::uint32_t first = kRangeValues[3 * k];
+    if (linear >= first && linear - first < kRangeValues[3 * k + 2]) {
+        return kRangeValues[3 * k + 1] + (linear - first);
     }
-    const std::uint32_t first = kRangeValues[3 * lo];
-    if (linear >= first && linear - first < kRangeValues[3 * lo + 2]) {
-        return kRangeValues[3 * lo + 1] + (linear - first);
-    }
-    for (std::size_t k = 0; k < kOneWayDecodeCount; ++k) {
-        if (kOneWay[1 + 2 * k] == linear) return kOneWay[2 + 2 * k];
+    for (std::size_t j = 0; j < kOneWayDecodeCount; ++j) {
+        if (kOneWay[1 + 2 * j] == linear) return kOneWay[2 + 2 * j];
     }
     return 0;
 }
 
 std::int32_t four_byte_linear(char16_t cp) noexcept {
-    std::size_t lo = 0, hi = kRangeCount;
-    while (hi - lo > 1) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (kByCp.r[mid].cp <= cp) lo = mid; else hi = mid;
-    }
-    const range& r = kByCp.r[lo];
+    std::size_t k = kEncodeStart.first[cp >> 8];
+    while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= cp) ++k;
+    const range& r = kByCp.r[k];
     if (cp >= r.cp && cp - r.cp < r.count) return static_cast<std::int32_t>(r.linear + (cp - r.cp));
     return -1;
 }
