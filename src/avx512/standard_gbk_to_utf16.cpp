@@ -75,7 +75,8 @@ blocks(const unsigned char* in, const unsigned char* end, char16_t* out,
         }
         standard::kernel_result<unsigned char, char16_t> r{};
         if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
-                                      96, 32, replaced, r)) {
+                                      96, 32, replaced, r,
+                                      standard::kRound<Code>)) {
             return r;
         }
     }

@@ -67,7 +67,8 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
         }
         standard::kernel_result<unsigned char, unsigned char> r{};
         if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
-                                      96, 64, replaced, r)) {
+                                      96, 64, replaced, r,
+                                      standard::kRound<Code>)) {
             return r;
         }
     }

@@ -81,6 +81,13 @@ struct Gb18030 {
     static constexpr int replacement_length = 4;
 };
 
+// The input elements a level's block loop gives to a round of the character
+// loop when a block is not its own (standard::character_round): more for
+// GB18030, whose four-byte codes no block takes, so that text rich in them
+// spends little time going in and out of rounds.
+template <class Code>
+constexpr std::ptrdiff_t kRound = Code::kFourByte ? 256 : 64;
+
 // Bit k set when byte k of the 16 at p is 30-39 (the second byte of a
 // four-byte GB18030 code when it follows a lead byte).
 inline unsigned digit_bits16(const unsigned char* p) {
@@ -97,12 +104,47 @@ inline unsigned digit_bits16(const unsigned char* p) {
 #endif
 }
 
-// The four-byte code at p (4 bytes readable, p[0] 80-FF, p[1] 30-39) as a
-// code point, 0 when p holds no four-byte code that maps to one.
-inline char32_t four_byte_at(const unsigned char* p) {
-    if (!is_gb18030_lead(p[0]) || !is_gb18030_lead(p[2]) || !is_gb18030_digit(p[3])) return 0;
-    return gb18030_four_byte(p);
-}
+// Four-byte codes of the BMP for a loop: text in one script keeps to one
+// range of them (Hangul, Thai, Latin letters with marks), so the last range
+// found is tried first.
+class FourByteCodes {
+public:
+    // The four-byte code at p (4 bytes readable, p[0] 80-FF, p[1] 30-39) as
+    // a code point, 0 when p holds no four-byte code that maps to one.
+    VANTREL_ALWAYS_INLINE char32_t read(const unsigned char* p) {
+        if (!is_gb18030_lead(p[0]) || !is_gb18030_lead(p[2]) || !is_gb18030_digit(p[3])) return 0;
+        const std::uint32_t linear =
+            ((static_cast<std::uint32_t>(p[0] - 0x81) * 10 + (p[1] - 0x30)) * 126 +
+             (p[2] - 0x81)) * 10 + (p[3] - 0x30);
+        if (linear - decoding_.linear < decoding_.count) {
+            return decoding_.cp + (linear - decoding_.linear);
+        }
+        if (linear < tables::gb18030::kBmpLinearCount) {
+            const tables::gb18030::range r = tables::gb18030::four_byte_range_of_linear(linear);
+            if (r.count != 0) decoding_ = r;
+        }
+        return gb18030_four_byte(p);
+    }
+
+    // Writes the four bytes of the form of a BMP code point (not a
+    // surrogate) that has no two-byte code.
+    VANTREL_ALWAYS_INLINE void write(char16_t cp, unsigned char* out) {
+        if (static_cast<unsigned>(cp - encoding_.cp) >= encoding_.count) {
+            encoding_ = tables::gb18030::four_byte_range(cp);
+        }
+        std::uint32_t linear = encoding_.linear + static_cast<unsigned>(cp - encoding_.cp);
+        out[3] = static_cast<unsigned char>(0x30 + linear % 10);
+        linear /= 10;
+        out[2] = static_cast<unsigned char>(0x81 + linear % 126);
+        linear /= 126;
+        out[1] = static_cast<unsigned char>(0x30 + linear % 10);
+        out[0] = static_cast<unsigned char>(0x81 + linear / 10);
+    }
+
+private:
+    tables::gb18030::range decoding_{0, 0, 0};
+    tables::gb18030::range encoding_{0, 0, 0};
+};
 
 }  // namespace standard
 }  // namespace codec

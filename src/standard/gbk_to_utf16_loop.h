@@ -54,6 +54,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
     bool replace) {
     const std::uint16_t* const units = Code::units();
+    [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         while (end - in >= 16 && out_end - out >= 16) {
@@ -77,7 +78,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
                 // followed by 30-39); the code at `in` is taken here.
                 leads |= digit_bits16(in) >> 1 & 0x5555u;
                 if (leads & 1u) {
-                    const char32_t cp = four_byte_at(in);
+                    const char32_t cp = four_bytes.read(in);
                     if (cp == 0) break;
                     if (cp < 0x10000) {
                         *out++ = static_cast<char16_t>(cp);

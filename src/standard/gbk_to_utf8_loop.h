@@ -40,6 +40,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
     const std::uint32_t* const words = Code::utf8_words();
+    [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         // Blocks of 16 bytes.
@@ -70,7 +71,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
                 // followed by 30-39); the code at `in` is taken here.
                 leads |= digit_bits16(in) >> 1 & 0x5555u;
                 if (leads & 1u) {
-                    const char32_t cp = four_byte_at(in);
+                    const char32_t cp = four_bytes.read(in);
                     if (cp == 0) break;
                     out += write_utf8(out, cp);
                     in += 4;

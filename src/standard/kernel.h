@@ -165,17 +165,18 @@ inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 
 // Where a level's block loop stops (fewer than `blocks_need` input
 // elements or `room_need` output elements left, or a block it does not take
-// at `in`): the next 64 input elements through the character loop `loop`,
-// or all the rest when that is what is left. Returns true when the
+// at `in`): the next `length` input elements (64 unless said) through the
+// character loop `loop`, or all the rest when that is what is left. Returns true when the
 // conversion ends there, with its result (replacements counted since the
 // start) in `r`; otherwise moves `in` and `out` past those elements (a
 // character that goes on past them starts the next round).
 template <class In, class Out>
 inline bool character_round(kernel_fn<In, Out>* loop, const In*& in, const In* end, Out*& out, Out* out_end, bool replace,
                             std::ptrdiff_t blocks_need, std::ptrdiff_t room_need,
-                            std::size_t& replaced, kernel_result<In, Out>& r) {
-    const bool last = end - in < blocks_need || out_end - out < room_need;
-    r = loop(in, last ? end : in + 64, out, out_end, replace);
+                            std::size_t& replaced, kernel_result<In, Out>& r,
+                            std::ptrdiff_t length = 64) {
+    const bool last = end - in < blocks_need || out_end - out < room_need || end - in <= length;
+    r = loop(in, last ? end : in + length, out, out_end, replace);
     replaced += r.replaced;
     r.replaced = replaced;
     if (last || (r.stop != kernel_stop::input_end && r.stop != kernel_stop::cut)) return true;

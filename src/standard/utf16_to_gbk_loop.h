@@ -53,6 +53,7 @@ template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk_characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
     bool replace) {
+    [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         while (end - in >= 8 && out_end - out >= 16) {
@@ -75,8 +76,9 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
             if (code == 0) {
                 if constexpr (Code::kFourByte) {
                     if (u < 0xD800 || u > 0xDFFF) {  // a four-byte form
-                        out += Code::write(u, out);
+                        four_bytes.write(u, out);
                         ++in;
+                        out += 4;
                         continue;
                     }
                 }

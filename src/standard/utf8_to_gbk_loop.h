@@ -103,6 +103,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
     bool replace, Units units) {
     const std::uint16_t* const fast_codes = Code::fast();
+    [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         // The fast paths write no more bytes than they read, so below this
@@ -149,32 +150,46 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
             // One three-byte character (overlong ones have no kFast code).
             const unsigned char c = in[0];
             if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-                const std::uint16_t unit = units.one(in);
-                std::uint16_t code = fast_codes[unit];
                 if constexpr (Code::kFourByte) {
-                    // No two-byte code: a four-byte one, unless the
-                    // sequence is overlong or a surrogate.
-                    if (!(code & kLeadBit) && unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
-                        Code::write(unit, out);
+                    // A run of three-byte characters with two- or four-byte
+                    // codes (overlong forms and surrogates have neither).
+                    const unsigned char* const start = in;
+                    for (;;) {
+                        const std::uint16_t unit = units.one(in);
+                        const std::uint16_t code = fast_codes[unit];
+                        if (code & kLeadBit) {
+                            store_u16(out, code);
+                            out += 2;
+                        } else if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
+                            four_bytes.write(unit, out);
+                            out += 4;
+                            --fast_end;
+                        } else {
+                            break;
+                        }
                         in += 3;
-                        out += 4;
-                        --fast_end;
-                        continue;
-                    }
-                }
-                if (code & kLeadBit) {
-                    // and the next ones while they are three-byte characters
-                    do {
-                        store_u16(out, code);
-                        in += 3;
-                        out += 2;
                         if (in >= fast_end || (in[0] & 0xF0) != 0xE0 || (in[1] & 0xC0) != 0x80 ||
                             (in[2] & 0xC0) != 0x80) {
                             break;
                         }
-                        code = fast_codes[units.one(in)];
-                    } while (code & kLeadBit);
-                    continue;
+                    }
+                    if (in != start) continue;
+                } else {
+                    std::uint16_t code = fast_codes[units.one(in)];
+                    if (code & kLeadBit) {
+                        // and the next ones while they are three-byte characters
+                        do {
+                            store_u16(out, code);
+                            in += 3;
+                            out += 2;
+                            if (in >= fast_end || (in[0] & 0xF0) != 0xE0 ||
+                                (in[1] & 0xC0) != 0x80 || (in[2] & 0xC0) != 0x80) {
+                                break;
+                            }
+                            code = fast_codes[units.one(in)];
+                        } while (code & kLeadBit);
+                        continue;
+                    }
                 }
             } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
                 // One two-byte character (C0 and C1 would be overlong).
@@ -187,8 +202,9 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                     continue;
                 }
                 if constexpr (Code::kFourByte) {
-                    out += Code::write(unit, out);
+                    four_bytes.write(unit, out);
                     in += 2;
+                    out += 4;
                     fast_end -= 2;
                     continue;
                 }

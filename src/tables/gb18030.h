@@ -38,6 +38,14 @@ struct range {
 // 2005 one-way forms included; 0 when it maps to nothing.
 char32_t four_byte_bmp(std::uint32_t linear) noexcept VANTREL_HIDDEN;
 
+// The range that holds a BMP code point's four-byte form, or one of count 0
+// when it has none.
+range four_byte_range(char16_t cp) noexcept VANTREL_HIDDEN;
+
+// The range that holds a four-byte BMP code's linear index, or one of
+// count 0 (the 2005 one-way forms are in none).
+range four_byte_range_of_linear(std::uint32_t linear) noexcept VANTREL_HIDDEN;
+
 // The linear index of a BMP code point's four-byte form; -1 when it has none.
 std::int32_t four_byte_linear(char16_t cp) noexcept VANTREL_HIDDEN;
 

@@ -195,6 +195,24 @@ char32_t four_byte_bmp(std::uint32_t linear) noexcept {
     return 0;
 }
 
+range four_byte_range(char16_t cp) noexcept {
+    std::size_t k = kEncodeStart.first[cp >> 8];
+    while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= cp) ++k;
+    const range& r = kByCp.r[k];
+    if (cp >= r.cp && cp - r.cp < r.count) return r;
+    return range{0, 0, 0};
+}
+
+range four_byte_range_of_linear(std::uint32_t linear) noexcept {
+    std::size_t k = kDecodeStart.first[linear >> 8];
+    while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= linear) ++k;
+    const std::uint32_t first = kRangeValues[3 * k];
+    if (linear >= first && linear - first < kRangeValues[3 * k + 2]) {
+        return range{kRangeValues[3 * k], kRangeValues[3 * k + 1], kRangeValues[3 * k + 2]};
+    }
+    return range{0, 0, 0};
+}
+
 std::int32_t four_byte_linear(char16_t cp) noexcept {
     std::size_t k = kEncodeStart.first[cp >> 8];
     while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= cp) ++k;
