@@ -9,7 +9,9 @@
 // ASCII at a time (narrowed with one 8-byte store), and otherwise one unit
 // whose code takes two bytes (surrogates and characters with no GBK form
 // have none). Anything else goes through the character-at-a-time step,
-// which the last units use as well. The stores may write up to 8 bytes past
+// which the last units use as well. Set to GB18030 (standard/codes.h), a
+// unit with no two-byte code takes its four-byte form there too. The
+// stores may write up to 8 bytes past
 // the output they report, inside the room they were given.
 #ifndef VANTREL_STANDARD_UTF16_TO_GBK_LOOP_H
 #define VANTREL_STANDARD_UTF16_TO_GBK_LOOP_H
