@@ -7,18 +7,22 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTREL_X86_VARIANTS 1
-#define VANTREL_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt")))
+// MOVBE is left out: with it the compilers load a big-endian pair into a
+// 16-bit register (movbe r16, m16), a partial write that chains every pair
+// lookup of the character loops to the one before (a fifth slower on AMD
+// Zen 5 than the baseline's movzwl and rol).
+#define VANTREL_TARGET_AVX2 __attribute__((target("avx2,bmi,bmi2,lzcnt,fma,popcnt")))
 // The avx2 set plus AVX-512 F, BW and VL.
 #define VANTREL_TARGET_AVX512                                                        \
-    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,fma,popcnt,avx512f,avx512bw," \
                           "avx512vl")))
 // The same with VBMI2 (byte compress and expand).
 #define VANTREL_TARGET_AVX512_VBMI2                                                  \
-    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,fma,popcnt,avx512f,avx512bw," \
                           "avx512vl,avx512vbmi2")))
 // The same with AVX512_VBMI (byte permutes).
 #define VANTREL_TARGET_AVX512_VBMI                                                   \
-    __attribute__((target("avx2,bmi,bmi2,lzcnt,movbe,fma,popcnt,avx512f,avx512bw," \
+    __attribute__((target("avx2,bmi,bmi2,lzcnt,fma,popcnt,avx512f,avx512bw," \
                           "avx512vl,avx512vbmi,avx512vbmi2")))
 #else
 #define VANTREL_X86_VARIANTS 0
