@@ -87,7 +87,9 @@ std::string convert_all(const std::string& text) {
 
     const std::u16string utf16 = as_utf16(text);
     result += vantrel::gbk_to_utf8(text) + "|" + bytes_of(vantrel::gbk_to_utf16(text)) + "|" +
-              vantrel::utf8_to_gbk(text) + "|" + vantrel::utf16_to_gbk(utf16);
+              vantrel::utf8_to_gbk(text) + "|" + vantrel::utf16_to_gbk(utf16) + "|" +
+              vantrel::gb18030_to_utf8(text) + "|" + bytes_of(vantrel::gb18030_to_utf16(text)) +
+              "|" + vantrel::utf8_to_gb18030(text) + "|" + vantrel::utf16_to_gb18030(utf16);
     return result;
 }
 
