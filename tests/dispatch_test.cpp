@@ -106,6 +106,29 @@ TEST(Registry, EachVersionTheProcessorRunsIsChosenAtItsLevel) {
     EXPECT_EQ(vantrel::codec::kernels_for(Isa::avx512).isa, vantrel::codec::supported_isa());
 }
 
+// A version measured slower on this processor's family is passed over at
+// load for the next lower one that runs, and is still in the table the
+// tests use at its level; the others are chosen as the tests run them.
+TEST(Registry, FamilyChoiceOnlyPassesOverVersionsSlowerOnIt) {
+    const unsigned family =
+        vantrel::codec::family_bits(vantrel::codec::read_cpu_features());
+    for (const Variant& v : vantrel::codec::variants()) {
+        if (!vantrel::codec::runs(v)) continue;
+        SCOPED_TRACE(variant_name(v));
+        const std::size_t k = vantrel::codec::index_of(v.kernel);
+        const Variant* chosen = vantrel::codec::chosen_kernels_for(v.level).variant[k];
+        EXPECT_EQ(vantrel::codec::kernels_for(v.level).variant[k], &v);
+        if ((v.slower_on & family) != 0) {
+            EXPECT_NE(chosen, &v);
+            if (chosen != nullptr) {
+                EXPECT_LT(chosen->level, v.level);
+            }
+        } else {
+            EXPECT_EQ(chosen, &v);
+        }
+    }
+}
+
 TEST(Registry, LevelNames) {
     const struct {
         const char* value;
@@ -126,7 +149,7 @@ TEST(Registry, LevelNames) {
 // VANTREL_ISA=plain.
 TEST_F(Dispatch, LoadTimeChoiceFollowsTheEnvironment) {
     const char* value = std::getenv("VANTREL_ISA");
-    const Kernels expected = vantrel::codec::kernels_for(vantrel::codec::isa_named(value));
+    const Kernels expected = vantrel::codec::chosen_kernels_for(vantrel::codec::isa_named(value));
     const Kernels& active = vantrel::codec::active_kernels;
     EXPECT_EQ(active.isa, expected.isa);
     for (std::size_t k = 0; k < vantrel::codec::kKernelCount; ++k) {

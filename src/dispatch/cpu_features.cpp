@@ -64,6 +64,7 @@ CpuFeatures read_cpu_features() {
     unsigned family = (leaf1_eax >> 8) & 0xF;
     if (family == 0xF) family += (leaf1_eax >> 20) & 0xFF;
     f.fast_pext = (leaf7_ebx & (1u << 8)) != 0 && ((!amd && !hygon) || family >= 0x19);
+    f.amd_zen = (amd && family >= 0x17) || hygon;
     return f;
 }
 #else

@@ -19,6 +19,7 @@ struct CpuFeatures {
     bool fast_pext = false;   // PEXT in hardware, not microcode (all but AMD before Zen 3)
     bool vbmi2 = false;       // AVX512_VBMI2 (byte compress and expand), at the avx512 level
     bool vbmi = false;        // AVX512_VBMI (byte permutes), at the avx512 level
+    bool amd_zen = false;     // an AMD Zen processor (or Hygon's, of the same design)
 };
 
 // Reads the processor's identification (once per call: the dispatch reads

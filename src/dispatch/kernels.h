@@ -14,7 +14,8 @@
 // The table `active_kernels` is chosen once when the library is loaded: the
 // highest level the processor runs, or a lower one named by the environment
 // variable VANTREL_ISA (plain, avx2 or avx512; a level the processor lacks,
-// or any other value, is ignored). The versions of a kernel give the same
+// or any other value, is ignored); on a processor family where a version
+// measured slower than a lower one, the lower one. The versions of a kernel give the same
 // results and differ only in speed. A version is kept only where it
 // measured faster than the plain one (bench/README.md).
 #ifndef VANTREL_DISPATCH_KERNELS_H
@@ -115,6 +116,17 @@ enum Feature : unsigned {
 // The features of CpuFeatures as Feature bits.
 unsigned feature_bits(const CpuFeatures& features);
 
+// Processor families on which a version can be passed over: where it
+// measured slower than a lower version of its kernel (bench/README.md), the
+// choice made at load takes that one instead. Tests, fuzzers and the
+// variants benchmark still run it there (kernels_for).
+enum Family : unsigned {
+    kAmdZen = 1u << 0,
+};
+
+// The family bits of a processor.
+unsigned family_bits(const CpuFeatures& features);
+
 // One version of a kernel: an entry of the registry.
 struct Variant {
     Kernel kernel;
@@ -122,6 +134,7 @@ struct Variant {
     Isa level;
     unsigned features;  // Feature bits it needs beyond its level
     KernelFunction function;
+    unsigned slower_on = 0;  // Family bits where a lower version is chosen
 };
 
 // Every version of every kernel, in the order of the registry.
@@ -160,8 +173,13 @@ extern Kernels active_kernels VANTREL_HIDDEN;
 
 // The table for a level, on this processor: each kernel's version for the
 // highest level up to `isa` whose features the processor has. `isa` above
-// what the processor runs is lowered to it.
+// what the processor runs is lowered to it. Every version the processor
+// runs is in the table of its own level: tests run them all.
 Kernels kernels_for(Isa isa);
+
+// The table chosen at load for a level: kernels_for(isa), less the versions
+// slower on this processor's family.
+Kernels chosen_kernels_for(Isa isa);
 
 // The highest level this processor runs, read once.
 Isa supported_isa();

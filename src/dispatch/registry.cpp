@@ -83,12 +83,12 @@ constexpr Variant kVariants[] = {
 
 // The table of a level for a processor with the features `have`: for each
 // kernel, the version of the highest level up to `isa` whose features are
-// all there.
-constexpr Kernels choose(Isa isa, unsigned have) {
+// all there and that is not slower on `family`.
+constexpr Kernels choose(Isa isa, unsigned have, unsigned family = 0) {
     Kernels k{isa, {}, {}};
     for (const Variant& v : kVariants) {
         const std::size_t i = index_of(v.kernel);
-        if (v.level > isa || (v.features & ~have) != 0) continue;
+        if (v.level > isa || (v.features & ~have) != 0 || (v.slower_on & family) != 0) continue;
         if (k.variant[i] != nullptr && k.variant[i]->level >= v.level) continue;
         k.variant[i] = &v;
         k.function[i] = v.function;
@@ -103,7 +103,7 @@ const CpuFeatures& processor() {
 
 // Runs when the library is loaded, before any host code can call it.
 [[maybe_unused]] const bool chosen_at_load =
-    (use_kernels_for(isa_named(std::getenv("VANTREL_ISA"))), true);
+    (active_kernels = chosen_kernels_for(isa_named(std::getenv("VANTREL_ISA"))), true);
 
 }  // namespace
 
@@ -116,6 +116,8 @@ unsigned feature_bits(const CpuFeatures& features) {
     return (features.fast_pext ? kFastPext : 0u) | (features.vbmi ? kVbmi : 0u) |
            (features.vbmi2 ? kVbmi2 : 0u);
 }
+
+unsigned family_bits(const CpuFeatures& features) { return features.amd_zen ? kAmdZen : 0u; }
 
 Isa supported_isa() { return processor().isa; }
 
@@ -135,6 +137,11 @@ Isa isa_named(const char* value) {
 Kernels kernels_for(Isa isa) {
     if (isa > supported_isa()) isa = supported_isa();
     return choose(isa, feature_bits(processor()));
+}
+
+Kernels chosen_kernels_for(Isa isa) {
+    if (isa > supported_isa()) isa = supported_isa();
+    return choose(isa, feature_bits(processor()), family_bits(processor()));
 }
 
 void use_kernels_for(Isa isa) { active_kernels = kernels_for(isa); }
