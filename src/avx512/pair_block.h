@@ -52,6 +52,14 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline Leads find_leads(std::ui
     return {leads & 0x7FFFFFFFu, 32 - static_cast<unsigned>(leads >> 31)};
 }
 
+// The lead bytes among `leads` whose next byte is 30-39.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline std::uint64_t digit_follows(
+    __m256i text, std::uint64_t leads) {
+    const std::uint64_t digits = _mm256_cmpgt_epi8_mask(text, _mm256_set1_epi8(0x2F)) &
+                                 _mm256_cmpgt_epi8_mask(_mm256_set1_epi8(0x3A), text);
+    return leads & digits >> 1;
+}
+
 // The table indices of the pairs that start at `leads`, in order, in 32-bit
 // lanes: (lead - 0x80) * 256 + trail.
 VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i pair_indices(__m256i text,

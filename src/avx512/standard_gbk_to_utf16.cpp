@@ -49,14 +49,10 @@ blocks(const unsigned char* in, const unsigned char* end, char16_t* out,
                 continue;
             }
             const auto [leads, taken] = pair_block::find_leads(high);
-            if constexpr (Code::kFourByte) {
-                // A four-byte code (a lead byte followed by 30-39) is the
-                // character loop's.
-                const std::uint64_t digits =
-                    _mm256_cmpgt_epi8_mask(text, _mm256_set1_epi8(0x2F)) &
-                    _mm256_cmpgt_epi8_mask(_mm256_set1_epi8(0x3A), text);
-                if ((digits & leads << 1) != 0) break;
-            }
+            // A lead byte followed by 30-39 (a GB18030 four-byte code; in
+            // GBK a bad trail byte) is the character loop's: checked before
+            // the gather, which would find no pair there.
+            if (pair_block::digit_follows(text, leads) != 0) break;
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(leads));
             const __mmask16 lanes = pair_block::first_lanes(count);
             const __m512i index = pair_block::pair_indices(text, leads);

@@ -46,14 +46,10 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
                 out += 32;
                 continue;
             }
-            if constexpr (Code::kFourByte) {
-                // A four-byte code (a lead byte followed by 30-39) is the
-                // character loop's.
-                const std::uint64_t digits =
-                    _mm256_cmpgt_epi8_mask(text, _mm256_set1_epi8(0x2F)) &
-                    _mm256_cmpgt_epi8_mask(_mm256_set1_epi8(0x3A), text);
-                if ((digits & pair_block::find_leads(high).leads << 1) != 0) break;
-            }
+            // A lead byte followed by 30-39 (a GB18030 four-byte code; in
+            // GBK a bad trail byte) is the character loop's: checked before
+            // the gather, which would find no pair there.
+            if (pair_block::digit_follows(text, pair_block::find_leads(high).leads) != 0) break;
             const pair_block::Block block = pair_block::analyse(text, high);
             const __mmask16 lanes = pair_block::pair_lanes(block);
             const __m512i words = _mm512_mask_i32gather_epi32(
