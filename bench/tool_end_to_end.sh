@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # The `vantrel` tool end to end, file to file, beside iconv and uconv (ICU)
-# on the same 50 MB text in each direction, timed by hyperfine in one run
+# on the same 50 MB text in each direction (GBK, and GB18030 on that text
+# and on a 50 MB text rich in four-byte codes), timed by hyperfine in one run
 # per direction; then the tool's peak resident memory (GNU time) on a tenth
 # of the text and on the whole, to show that it stays flat.
 # Usage: bench/tool_end_to_end.sh [--smoke]
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 smoke=0
 [ "${1:-}" = --smoke ] && smoke=1
 
-scripts/prereqs.sh cmake make g++ perl python3 hyperfine time icu-devtools fortunes-zh
+scripts/prereqs.sh cmake make g++ perl python3 hyperfine time icu-devtools fortunes-zh vim-runtime
 
 build=${BUILD_DIR:-build-bench}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON >/dev/null
@@ -50,6 +51,15 @@ repeat $((size_mb * 1024 * 1024)) "$data/big.gbk"
 repeat $((size_mb * 1024 * 1024 / 10)) "$data/small.gbk"
 iconv -f CP936 -t UTF-8 "$data/big.gbk" >"$data/big.utf8"
 iconv -f CP936 -t UTF-8 "$data/small.gbk" >"$data/small.utf8"
+# GB18030: the same text in that form, and a text rich in four-byte codes:
+# vim's Korean tutor (every Hangul syllable takes four bytes), repeated.
+iconv -f UTF-8 -t GB18030 "$data/big.utf8" >"$data/big.gb18030"
+cp /usr/share/vim/vim90/tutor/tutor.ko.utf-8 "$data/seed.ko.utf8"
+: >"$data/four.utf8"
+while [ "$(stat -c %s "$data/four.utf8")" -lt $((size_mb * 1024 * 1024)) ]; do
+  cat "$data/seed.ko.utf8" >>"$data/four.utf8"
+done
+iconv -f UTF-8 -t GB18030 "$data/four.utf8" >"$data/four.gb18030"
 
 # Everyone must write the same bytes.
 "$tool" gbk-to-utf8 "$data/big.gbk" -o "$data/out.vantrel"
@@ -60,15 +70,23 @@ cmp "$data/out.uconv" "$data/big.utf8"
 uconv -f UTF-8 -t CP936 "$data/big.utf8" -o "$data/out.uconv"
 cmp "$data/out.vantrel" "$data/big.gbk"
 cmp "$data/out.uconv" "$data/big.gbk"
+for text in big four; do
+  "$tool" gb18030-to-utf8 "$data/$text.gb18030" -o "$data/out.vantrel"
+  cmp "$data/out.vantrel" "$data/$text.utf8"
+  "$tool" utf8-to-gb18030 "$data/$text.utf8" -o "$data/out.vantrel"
+  cmp "$data/out.vantrel" "$data/$text.gb18030"
+done
 
 echo "== $(stat -c %s "$data/big.gbk") bytes of GBK, $(stat -c %s "$data/big.utf8") of UTF-8;" \
   "every command pinned to CPU $cpu; $(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')"
 pin="taskset -c $cpu"
 time_direction() {  # label from to input
   local label=$1 from=$2 to=$3 input=$4 cmd
-  case $to in
-    UTF-8) cmd=gbk-to-utf8 ;;
-    *) cmd=utf8-to-gbk ;;
+  case $from-$to in
+    CP936-UTF-8) cmd=gbk-to-utf8 ;;
+    UTF-8-CP936) cmd=utf8-to-gbk ;;
+    GB18030-UTF-8) cmd=gb18030-to-utf8 ;;
+    UTF-8-GB18030) cmd=utf8-to-gb18030 ;;
   esac
   hyperfine --shell=none --warmup 1 --runs $runs --style basic \
     --export-json "$data/$label.json" \
@@ -81,8 +99,8 @@ results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 def cpu(r):
     return r["user"] + r["system"]
 ours = results["vantrel"]
-wall = f"{sys.argv[2]:<13} wall: vantrel {ours['mean'] * 1000:6.1f} ms"
-busy = f"{'':<13}  cpu: vantrel {cpu(ours) * 1000:6.1f} ms"
+wall = f"{sys.argv[2]:<26} wall: vantrel {ours['mean'] * 1000:6.1f} ms"
+busy = f"{'':<26}  cpu: vantrel {cpu(ours) * 1000:6.1f} ms"
 for peer in ("iconv", "uconv"):
     r = results[peer]
     wall += f" | {peer} {r['mean'] * 1000:6.1f} ms = {r['mean'] / ours['mean']:4.1f}x"
@@ -93,6 +111,10 @@ PY
 }
 time_direction "GBK -> UTF-8" CP936 UTF-8 "$data/big.gbk"
 time_direction "UTF-8 -> GBK" UTF-8 CP936 "$data/big.utf8"
+time_direction "GB18030 -> UTF-8" GB18030 UTF-8 "$data/big.gb18030"
+time_direction "UTF-8 -> GB18030" UTF-8 GB18030 "$data/big.utf8"
+time_direction "GB18030 -> UTF-8, Korean" GB18030 UTF-8 "$data/four.gb18030"
+time_direction "UTF-8 -> GB18030, Korean" UTF-8 GB18030 "$data/four.utf8"
 
 echo "== peak resident memory of the tool (GNU time), KB"
 for cmd in gbk-to-utf8:gbk utf8-to-gbk:utf8; do

@@ -25,8 +25,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> characters(
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-    bool replace) {
-    return standard::gbk_to_utf16_characters<Code>(in, end, out, out_end, replace);
+    bool replace, const unsigned char* stop) {
+    return standard::gbk_to_utf16_characters<Code>(in, end, out, out_end, replace, stop);
 }
 
 

@@ -22,8 +22,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
-    return standard::gbk_to_utf8_characters<Code>(in, end, out, out_end, replace);
+    bool replace, const unsigned char* stop) {
+    return standard::gbk_to_utf8_characters<Code>(in, end, out, out_end, replace, stop);
 }
 
 

@@ -24,8 +24,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
-    return standard::utf16_to_gbk_characters<Code>(in, end, out, out_end, replace);
+    bool replace, const char16_t* stop) {
+    return standard::utf16_to_gbk_characters<Code>(in, end, out, out_end, replace, stop);
 }
 
 

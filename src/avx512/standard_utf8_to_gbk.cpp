@@ -24,8 +24,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
-    return standard::utf8_to_gbk_characters<Code>(in, end, out, out_end, replace, standard::PextUnits{});
+    bool replace, const unsigned char* stop) {
+    return standard::utf8_to_gbk_characters<Code>(in, end, out, out_end, replace, standard::PextUnits{}, stop);
 }
 
 

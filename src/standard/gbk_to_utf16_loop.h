@@ -54,12 +54,13 @@ inline void widen16(char16_t* out, const unsigned char* in) {
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16_characters(
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-    bool replace) {
+    bool replace, const unsigned char* stop = nullptr) {
+    if (stop == nullptr) stop = end;
     const std::uint16_t* const units = Code::units();
     [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
-        while (end - in >= 16 && out_end - out >= 16) {
+        while (in < stop && end - in >= 16 && out_end - out >= 16) {
             const unsigned mask = high_bits16(in);
             if (mask == 0) {
                 widen16(out, in);
@@ -107,7 +108,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
             }
             break;  // 80, FF or a bad trail byte among them
         }
-        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
 
         // One character.
         const unsigned char c = *in;

@@ -40,13 +40,14 @@ constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_utf8_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
+    bool replace, const unsigned char* stop = nullptr) {
+    if (stop == nullptr) stop = end;
     const std::uint32_t* const words = Code::utf8_words();
     [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         // Blocks of 16 bytes.
-        while (end - in >= 16 && out_end - out >= 64) {
+        while (in < stop && end - in >= 16 && out_end - out >= 64) {
             const unsigned mask = high_bits16(in);
             if (mask == 0) {
                 copy16(out, in);
@@ -110,7 +111,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             }
             break;  // something else among them: one character at a time
         }
-        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
 
         // One character.
         const unsigned char c = *in;

@@ -54,11 +54,12 @@ inline void narrow8(unsigned char* out, const char16_t* in) {
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk_characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-    bool replace) {
+    bool replace, const char16_t* stop = nullptr) {
+    if (stop == nullptr) stop = end;
     [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
-        while (end - in >= 8 && out_end - out >= 16) {
+        while (in < stop && end - in >= 8 && out_end - out >= 16) {
             char16_t u = *in;
             if (u < 0x80) {
                 if (ascii8(in)) {
@@ -95,7 +96,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
                 if (code == 0) break;
             }
         }
-        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
 
         // One character.
         const char16_t u = *in;

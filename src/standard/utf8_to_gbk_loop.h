@@ -104,7 +104,8 @@ struct PlainUnits {
 template <class Code = Gbk, class Units>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to_gbk_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace, Units units) {
+    bool replace, Units units, const unsigned char* stop = nullptr) {
+    if (stop == nullptr) stop = end;
     const std::uint16_t* const fast_codes = Code::fast();
     [[maybe_unused]] FourByteCodes four_bytes;
     std::size_t replaced = 0;
@@ -115,7 +116,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
         // (A four-byte form written from a shorter sequence moves the bound
         // back by the difference.)
         const unsigned char* fast_end = in + (fast > 0 ? fast : 0);
-        while (in < fast_end) {
+        while (in < fast_end && in < stop) {
             const unsigned mask = high_bits16(in);
             if (mask == 0) {
                 copy16(out, in);
@@ -214,7 +215,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
             }
             break;
         }
-        if (in == end) return {in, out, kernel_stop::input_end, replaced};
+        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
 
         // One character, validated.
         const unsigned char c = *in;
