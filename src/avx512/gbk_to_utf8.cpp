@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "avx512/gather.h"
 #include "avx512/pair_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -33,8 +34,8 @@ VANTREL_TARGET_AVX512_VBMI Cursor gbk_to_utf8_long_avx512(const unsigned char* p
             continue;
         }
         const pair_block::Block block = pair_block::analyse(text, high);
-        const __m512i words = _mm512_mask_i32gather_epi32(
-            _mm512_setzero_si512(), pair_block::pair_lanes(block), block.index, kPairWords.word, 4);
+        const __m512i words =
+            gather16<4>(kPairWords.word, block.index, pair_block::pair_lanes(block));
         _mm512_storeu_si512(o, pair_block::output(block, words));
         p += block.taken;
         o += block.length;

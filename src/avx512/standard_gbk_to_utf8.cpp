@@ -7,6 +7,7 @@
 // goes through the plain level's loop (compiled here).
 #include "avx512/begin.h"
 
+#include "avx512/gather.h"
 #include "avx512/pair_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -52,8 +53,7 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
             if (pair_block::digit_follows(text, pair_block::find_leads(high).leads) != 0) break;
             const pair_block::Block block = pair_block::analyse(text, high);
             const __mmask16 lanes = pair_block::pair_lanes(block);
-            const __m512i words = _mm512_mask_i32gather_epi32(
-                _mm512_setzero_si512(), lanes, block.index, Code::utf8_words(), 4);
+            const __m512i words = gather16<4>(Code::utf8_words(), block.index, lanes);
             if (_mm512_mask_cmpneq_epi32_mask(lanes, _mm512_srli_epi32(words, 24), three) != 0) {
                 break;
             }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "avx512/gather.h"
 #include "dispatch/isa_target.h"
 #include "generic/code_layout.h"
 
@@ -23,8 +24,7 @@ namespace table_gather {
 // that no read goes past its end.
 VANTREL_TARGET_AVX512 VANTREL_ALWAYS_INLINE inline __m512i entries16(
     const std::uint16_t* table, __m512i index, __mmask16 lanes) {
-    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes,
-                                                      _mm512_srli_epi32(index, 1), table, 4);
+    const __m512i words = gather16<4>(table, _mm512_srli_epi32(index, 1), lanes);
     // The entry in the word's low half for an even index, else the high half.
     return _mm512_srlv_epi32(words,
                              _mm512_slli_epi32(_mm512_and_si512(index, _mm512_set1_epi32(1)), 4));

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "avx512/gather.h"
 #include "dispatch/isa_target.h"
 #include "generic/code_layout.h"
 #include "generic/sequence_starts.h"
@@ -63,7 +64,7 @@ VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries16(
     const __m512i offsets = _mm512_maskz_sub_epi32(_mm512_test_epi32_mask(points, points),
                                                    _mm512_slli_epi32(points, 1), _mm512_set1_epi32(2));
     const __m512i pairs =
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, offsets, table, 1);
+        gather16<1>(table, offsets, lanes);
     return _mm512_srli_epi32(pairs, 16);
 }
 
