@@ -34,6 +34,7 @@
 #include "dispatch/kernels.h"
 #include "legacy/converters.h"
 #include "mapping/script_map.h"
+#include "standard/gb18030.h"
 #include "standard/kernel.h"
 #include "tables/script_tables.h"
 
@@ -110,6 +111,55 @@ int standard_gbk_to_utf16(unsigned char* out, const unsigned char* in, int lengt
     const auto r = vantrel::codec::standard::gbk_to_utf16(in, in + length, units, units + length,
                                                           true);
     return static_cast<int>(r.out - units);
+}
+
+// UTF-16 to GBK (the modern API's kernel), with replacement; `length`
+// bytes of UTF-16LE.
+int standard_utf16_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    const auto* units = reinterpret_cast<const char16_t*>(in);
+    const auto r = vantrel::codec::standard::utf16_to_gbk(units, units + length / 2, out,
+                                                          out + 3 * length + 16, true);
+    return static_cast<int>(r.out - out);
+}
+
+// The same four for GB18030.
+int gb18030_to_utf8(unsigned char* out, const unsigned char* in, int length) {
+    const auto r = vantrel::codec::standard::gb18030_to_utf8(in, in + length, out,
+                                                             out + 3 * length + 16, true);
+    return static_cast<int>(r.out - out);
+}
+
+int gb18030_to_utf16(unsigned char* out, const unsigned char* in, int length) {
+    auto* units = reinterpret_cast<char16_t*>(out);
+    const auto r = vantrel::codec::standard::gb18030_to_utf16(in, in + length, units,
+                                                              units + length, true);
+    return static_cast<int>(r.out - units);
+}
+
+int utf8_to_gb18030(unsigned char* out, const unsigned char* in, int length) {
+    const auto r = vantrel::codec::standard::utf8_to_gb18030(in, in + length, out,
+                                                             out + 3 * length + 16, true);
+    return static_cast<int>(r.out - out);
+}
+
+int utf16_to_gb18030(unsigned char* out, const unsigned char* in, int length) {
+    const auto* units = reinterpret_cast<const char16_t*>(in);
+    const auto r = vantrel::codec::standard::utf16_to_gb18030(units, units + length / 2, out,
+                                                              out + 3 * length + 16, true);
+    return static_cast<int>(r.out - out);
+}
+
+bool utf16_start(const std::string& text, std::size_t at) {
+    if (at % 2 != 0) return false;
+    const unsigned unit = static_cast<unsigned char>(text[at]) |
+                          static_cast<unsigned>(static_cast<unsigned char>(text[at + 1])) << 8;
+    return unit < 0xDC00 || unit > 0xDFFF;
+}
+
+// The text of a case: UTF-16LE (".std.u16") is made from the standard UTF-8.
+std::string read_text(const std::string& dir, const std::string& name, const std::string& suffix) {
+    if (suffix == ".std.u16") return bench::utf8_to_utf16le(bench::read_file(dir + "/" + name + ".std.utf8"));
+    return bench::read_file(dir + "/" + name + suffix);
 }
 
 bool utf8_start(const std::string& text, std::size_t at) {
@@ -224,6 +274,18 @@ int main(int argc, char** argv) {
             // Its versions may differ at any length: every length counts.
             {"standard_utf8_to_gbk", Kernel::standard_utf8_to_gbk, ".std.utf8",
              standard_utf8_to_gbk, utf8_start, 1},
+            {"standard_utf16_to_gbk", Kernel::standard_utf16_to_gbk, ".std.u16",
+             standard_utf16_to_gbk, utf16_start, 130},
+            // GB18030: the standard texts are GB18030 as well (they hold no
+            // euro sign, the one character whose code differs there).
+            {"gb18030_to_utf8", Kernel::gb18030_to_utf8, ".std.gbk", gb18030_to_utf8, gbk_start,
+             65},
+            {"gb18030_to_utf16", Kernel::gb18030_to_utf16, ".std.gbk", gb18030_to_utf16,
+             gbk_start, 65},
+            {"utf8_to_gb18030", Kernel::utf8_to_gb18030, ".std.utf8", utf8_to_gb18030,
+             utf8_start, 65},
+            {"utf16_to_gb18030", Kernel::utf16_to_gb18030, ".std.u16", utf16_to_gb18030,
+             utf16_start, 130},
         };
         for (const Case& c : cases) {
             // The level of each version of this kernel above plain that the
@@ -238,7 +300,7 @@ int main(int argc, char** argv) {
             for (const char* text : {"han", "mixed", "whole"}) {
                 std::string whole;
                 try {
-                    whole = bench::read_file(data_dir + "/" + text + c.suffix);
+                    whole = read_text(data_dir, text, c.suffix);
                 } catch (const std::exception&) {
                     continue;  // a text that this case's preparation does not make
                 }
@@ -249,7 +311,7 @@ int main(int argc, char** argv) {
                             p.length >= c.min_length);
                 }
             }
-            const std::string mixed = bench::read_file(data_dir + "/mixed" + c.suffix);
+            const std::string mixed = read_text(data_dir, "mixed", c.suffix);
             for (int length = 1; length <= 64; ++length) {
                 const Pieces p = make_pieces(mixed, length, 64, c.is_start);
                 char text[16];
