@@ -121,9 +121,12 @@ public:
         }
         if (linear < tables::gb18030::kBmpLinearCount) {
             const tables::gb18030::range r = tables::gb18030::four_byte_range_of_linear(linear);
-            if (r.count != 0) decoding_ = r;
+            if (r.count != 0) {
+                decoding_ = r;
+                return r.cp + (linear - r.linear);
+            }
         }
-        return gb18030_four_byte(p);
+        return gb18030_four_byte(p);  // above the BMP, one way, or nothing
     }
 
     // Writes the four bytes of the form of a BMP code point (not a
