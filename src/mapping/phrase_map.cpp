@@ -2,10 +2,12 @@
 // Simplified <-> traditional mapping by phrase, in place: forward maximum
 // matching over a phrase dictionary, single characters where no phrase
 // starts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "dispatch/kernels.h"
 #include "mapping/pair_starts.h"
 #include "mapping/script_map.h"
 #include "mapping/walk_steps.h"
@@ -46,58 +48,228 @@ inline std::size_t replace_longest(const unsigned char* group, unsigned char* p,
     return bytes;
 }
 
-// Replaces the longest phrase that starts at c, a lead byte with three
-// bytes after it before end, and returns its length in bytes; 0 when none
-// does, and the character is left to the caller. The caller's next step does
-// not wait for the lookup: a branch, not a data dependency, tells a phrase.
-// The dictionary's bigram filter is asked first.
-inline std::size_t replace_filtered_phrase_at(const tables::PhraseDictionary& dictionary,
-                                     unsigned char* c, const unsigned char* end) {
+// The record of the longest phrase that starts at c, a double-byte
+// character with three bytes after it before end, or null.
+inline const unsigned char* longest_at(const tables::PhraseDictionary& dictionary,
+                                       const unsigned char* c, const unsigned char* end) {
     const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
     const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
-    if (!tables::may_have_phrases(dictionary, first, second)) return 0;
-    if (!tables::has_phrases(dictionary, first, second)) return 0;
-    return replace_longest(tables::find_phrases(dictionary, first, second), c, end);
+    if (!tables::has_phrases(dictionary, first, second)) return nullptr;
+    return longest_record(tables::find_phrases(dictionary, first, second), c, end);
 }
 
-// For a dictionary with a filter, where most characters start no phrase:
-// maps from p, a character, a 64-byte block at a time while every character
-// of the block is before limit and has its bigram before end, and returns
-// where it stops, a character. The characters of a block are found at once
-// (no branch at each switch between ASCII and Han), and a phrase that runs
-// past the block moves the next block to where it ends.
-unsigned char* map_filtered_blocks(const tables::PhraseDictionary& dictionary,
-                                   const std::uint16_t* table, unsigned char* p,
-                                   const unsigned char* limit, const unsigned char* end) {
-    while (limit - p > static_cast<std::ptrdiff_t>(kBlockBytes) &&
-           end - p >= static_cast<std::ptrdiff_t>(kBlockBytes + 3)) {
-        const std::uint64_t leads = lead_range_mask(p);
-        if (leads == 0) {
-            p += kBlockBytes;
+// Whether some phrase that changes the text starts at c, a double-byte
+// character with three bytes after it before end: a look at the small index
+// of those phrases alone, which most places that the change filter lets
+// pass leave without reading the dictionary.
+inline bool change_may_start(const tables::PhraseDictionary& dictionary, const unsigned char* c,
+                             const unsigned char* end) {
+    const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
+    const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
+    const unsigned char* e = tables::changing_phrases(dictionary, first, second);
+    if (e == nullptr) return false;
+    const auto room = static_cast<std::size_t>(end - c);
+    for (; *e != 0; e += 1 + (2u * *e - 4)) {
+        const std::size_t bytes = 2u * *e;
+        if (bytes <= room && std::memcmp(c + 4, e + 1, bytes - 4) == 0) return true;
+    }
+    return false;
+}
+
+// Whether the phrase of `record`, found at c, maps otherwise than its
+// characters do one at a time.
+inline bool changes_mapping(const std::uint16_t* table, const unsigned char* record,
+                            const unsigned char* c) {
+    const std::size_t bytes = 2u * *record;
+    const unsigned char* const mapped = record + 1 + (bytes - 4);
+    for (std::size_t i = 0; i < bytes; i += 2) {
+        const unsigned pair = table[(c[i] - 0x81u) * 256u + c[i + 1]];
+        if (pair != (static_cast<unsigned>(mapped[i]) << 8 | mapped[i + 1])) return true;
+    }
+    return false;
+}
+
+// The mapping by phrase of a long text, a chunk of up to 4 KB at a time.
+//
+// The mapping by phrase differs from the mapping by character only inside
+// the phrases the walk takes that map otherwise than their characters do
+// (most of a dictionary's phrases do not: they are there to keep the walk
+// from taking a shorter one that does). The walk takes such a phrase at c
+// only when it is the longest phrase at c and c is where the walk stands,
+// the start of a segment. So each chunk is
+//   1. scanned for the characters whose bigram passes the change filter (no
+//      phrase that changes the text starts anywhere else), in 64-byte
+//      blocks, without a branch per character;
+//   2. at each of these, in order, the dictionary is asked for the longest
+//      phrase; if it changes the text, the walk is run from a place known
+//      to start a segment up to c, to learn whether c starts one. Such a
+//      place is where the last walk stopped, or the character after a byte
+//      that no phrase can hold: an ASCII byte, 0x80, 0xFF, a lead byte with
+//      no trail, or a character of no phrase (kPhraseCharacters). The
+//      segments of the phrases the walk takes there are kept;
+//   3. the walk is run, with a lookup at each character, from the last such
+//      place to the end of the chunk, which it moves to the end of the
+//      segment it is in, so that the next chunk starts a segment;
+//   4. mapped by character (the level's fast loop), and the phrases kept
+//      are copied over their characters.
+// The phrases read the text as it was: a step only reads at and after
+// where the last walk stopped, and nothing there is mapped before step 4.
+class ChunkWalk {
+public:
+    ChunkWalk(ScriptMapping mapping, const tables::PhraseDictionary& dictionary,
+              const unsigned char* end)
+        : mapping_(mapping),
+          table_(tables::character_table(mapping)),
+          dictionary_(dictionary),
+          end_(end),
+          scan_(codec::active_kernels.phrase_scan_loop(codec::Kernel::phrase_candidates)) {}
+
+    // Maps `blocks` blocks from p, a segment start, and a few bytes more;
+    // returns where it stopped, a segment start. Reads up to 64 bytes past
+    // the blocks and looks phrases up to the end of the text.
+    unsigned char* map_chunk(unsigned char* p, std::size_t blocks);
+
+private:
+    static constexpr std::size_t kMaxBlocks = 64;
+    static constexpr std::size_t kMaxKept = 64;
+
+    struct Kept {
+        unsigned char* at;
+        const unsigned char* record;
+    };
+
+    void scan(const unsigned char* p, std::size_t blocks);
+    bool starts_character(const unsigned char* c) const {
+        const auto offset = static_cast<std::size_t>(c - base_);
+        return (starts_[offset / 64] >> (offset % 64) & 1u) != 0;
+    }
+    unsigned char* segment_start_before(unsigned char* c) const;
+    unsigned char* walk(unsigned char* from, const unsigned char* to);
+    void keep(unsigned char* at, const unsigned char* record);
+    void flush(unsigned char* to);
+
+    ScriptMapping mapping_;
+    const std::uint16_t* table_;
+    const tables::PhraseDictionary& dictionary_;
+    const unsigned char* end_;
+    codec::PhraseScanLoop* scan_;
+    unsigned char* base_ = nullptr;     // the chunk's first byte
+    unsigned char* known_ = nullptr;    // where the last walk stopped, a segment start
+    unsigned char* unmapped_ = nullptr; // the first byte not yet mapped
+    std::size_t kept_count_ = 0;
+    Kept kept_[kMaxKept];
+    std::uint64_t starts_[kMaxBlocks];
+    std::uint64_t candidates_[kMaxBlocks];
+};
+
+void ChunkWalk::scan(const unsigned char* p, std::size_t blocks) {
+    if (scan_ != nullptr) {
+        scan_(dictionary_.change_filter, dictionary_.change_bits, p, blocks, starts_, candidates_);
+        return;
+    }
+    std::uint64_t carry = 0;
+    for (std::size_t b = 0; b < blocks; ++b, p += kBlockBytes) {
+        const std::uint64_t block_starts = pair_starts(lead_range_mask(p) & ~carry);
+        carry = block_starts >> 63;
+        starts_[b] = block_starts;
+        std::uint64_t found = 0;
+        for (std::uint64_t rest = block_starts; rest != 0; rest &= rest - 1) {
+            const auto i = static_cast<unsigned>(__builtin_ctzll(rest));
+            const unsigned char* const c = p + i;
+            if (c[2] - 0x81u >= 0x7Eu) continue;
+            const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
+            const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
+            if (tables::may_change(dictionary_, first, second)) found |= std::uint64_t{1} << i;
+        }
+        candidates_[b] = found;
+    }
+}
+
+// The last place at or before c (a character of the chunk, at or after
+// known_) known to start a segment: known_, or the character after a byte
+// that no phrase can hold.
+unsigned char* ChunkWalk::segment_start_before(unsigned char* c) const {
+    while (c - known_ >= 2) {
+        unsigned char* const before = c - 2;
+        // Not a character at c - 2: the byte at c - 1 stands alone.
+        if (!starts_character(before)) return c;
+        if (!tables::in_some_phrase(dictionary_, (before[0] - 0x81u) * 256u + before[1])) return c;
+        c = before;
+    }
+    return c == known_ + 1 ? c : known_;
+}
+
+// Walks from `from`, a segment start, to the first segment start at or
+// after `to`, over double-byte characters only, keeping the phrases it
+// takes that change the text; returns where it stopped.
+unsigned char* ChunkWalk::walk(unsigned char* from, const unsigned char* to) {
+    while (from < to) {
+        const unsigned char* const record = longest_at(dictionary_, from, end_);
+        if (record == nullptr) {
+            from += 2;
             continue;
         }
-        std::uint64_t starts = pair_starts(leads);
-        unsigned char* next = p + kBlockBytes + (starts >> 63);
-        do {
-            unsigned char* const c = p + __builtin_ctzll(starts);
-            const std::size_t phrase = replace_filtered_phrase_at(dictionary, c, end);
-            if (phrase == 0) {
-                store_pair(c, table[(c[0] - 0x81u) * 256u + c[1]]);
-                starts &= starts - 1;
-                continue;
-            }
-            const auto after = static_cast<std::size_t>(c - p) + phrase;
-            if (after >= kBlockBytes) {
-                next = p + after;
-                break;
-            }
-            // The characters of a phrase are double-byte characters, so the
-            // next one starts where a start of the block is, or later.
-            starts &= ~std::uint64_t{0} << after;
-        } while (starts != 0);
-        p = next;
+        if (changes_mapping(table_, record, from)) keep(from, record);
+        from += 2u * *record;
     }
-    return p;
+    return from;
+}
+
+void ChunkWalk::keep(unsigned char* at, const unsigned char* record) {
+    // Full: everything before `at`, a segment start, is done.
+    if (kept_count_ == kMaxKept) flush(at);
+    kept_[kept_count_++] = {at, record};
+}
+
+// Maps [unmapped_, to) by character and copies the phrases kept over it.
+void ChunkWalk::flush(unsigned char* to) {
+    map_characters(mapping_, unmapped_, static_cast<std::size_t>(to - unmapped_));
+    for (std::size_t k = 0; k < kept_count_; ++k) {
+        const std::size_t bytes = 2u * *kept_[k].record;
+        std::memcpy(kept_[k].at, kept_[k].record + 1 + (bytes - 4), bytes);
+    }
+    kept_count_ = 0;
+    unmapped_ = to;
+}
+
+unsigned char* ChunkWalk::map_chunk(unsigned char* p, std::size_t blocks) {
+    base_ = p;
+    known_ = p;
+    unmapped_ = p;
+    scan(p, blocks);
+    // The chunk ends after its last character (a character at the last
+    // byte of its blocks takes the byte after them).
+    unsigned char* const chunk_end = p + kBlockBytes * blocks + (starts_[blocks - 1] >> 63);
+    // Where the tail walk starts: no phrase runs across it, so the phrases
+    // before it are found by step 2 alone.
+    unsigned char* const tail = segment_start_before(chunk_end);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::uint64_t rest = candidates_[b]; rest != 0; rest &= rest - 1) {
+            unsigned char* const c = p + kBlockBytes * b + __builtin_ctzll(rest);
+            if (c >= tail) break;
+            if (c < known_) continue;  // inside a segment the last walk took
+            if (!change_may_start(dictionary_, c, end_)) continue;
+            const unsigned char* const record = longest_at(dictionary_, c, end_);
+            if (record == nullptr || !changes_mapping(table_, record, c)) continue;
+            unsigned char* const at = walk(segment_start_before(c), c);
+            if (at == c) {
+                keep(c, record);
+                known_ = c + 2u * *record;
+            } else {
+                known_ = at;
+            }
+        }
+    }
+    // The next chunk starts at the tail when that leaves most of the chunk
+    // done (it scans the tail again); otherwise the walk goes on to the end
+    // of the chunk.
+    if (static_cast<std::size_t>(tail - p) >= kBlockBytes * blocks / 2) {
+        flush(tail);
+        return tail;
+    }
+    known_ = walk(tail > known_ ? tail : known_, chunk_end);
+    flush(known_);
+    return known_;
 }
 
 }  // namespace
@@ -121,7 +293,16 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
     // character that the bytes at hand cannot decide.
     const std::size_t window = dictionary.max_phrase_bytes;
     unsigned char* const limit = !more ? end : length >= window ? end - (window - 1) : text;
-    if (dictionary.filter_bits != 0) p = map_filtered_blocks(dictionary, table, p, limit, end);
+    // Chunks while each has its blocks, the 64 bytes its scan reads after
+    // them and the longest phrase after that before limit.
+    constexpr std::size_t kMargin = 2 * kBlockBytes + 32;
+    if (limit - p >= static_cast<std::ptrdiff_t>(kBlockBytes + kMargin)) {
+        ChunkWalk chunks(mapping, dictionary, end);
+        while (limit - p >= static_cast<std::ptrdiff_t>(kBlockBytes + kMargin)) {
+            const auto room = static_cast<std::size_t>(limit - p) - kMargin;
+            p = chunks.map_chunk(p, std::min<std::size_t>(room / kBlockBytes, 64));
+        }
+    }
     // Character by character: the rest, or the whole text for a dictionary
     // without a filter (its lookups at most characters are faster in this
     // walk than in the blocks). Every bigram read below lies before end.
