@@ -63,12 +63,13 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //   change_filter has the bit filter_bit(first, second, change_bits) set
 //     for the bigram of every phrase whose mapped form differs from its
 //     characters mapped one at a time (at most one bit in 32 set);
-//   change_keys, change_groups and change_tails index the phrases that
-//     change the text alone, by bigram: the bigram of key first << 16 |
-//     second sits in the first slot from change_slot(key, change_slot_bits)
-//     on whose key is that key or 0xFFFFFFFF (empty); change_groups[slot] is
-//     the offset in change_tails of its phrases, each as n and the characters
-//     after the bigram, and a 0 byte after the last one;
+//   change_slots and change_tails index the phrases that change the text
+//     alone, by bigram: the bigram of key first << 16 | second sits in the
+//     first of the 2^change_slot_bits slots from (key * kPhraseHash) >>
+//     (32 - change_slot_bits) on whose low 32 bits are that key or
+//     0xFFFFFFFF (empty); its high 32 bits are the offset in change_tails of
+//     its phrases, each as n and the characters after the bigram, and a 0
+//     byte after the last one;
 //   phrase_characters has bit (lead - 0x81) * 256 + trail set (bit b % 64
 //     of word b / 64) for every character that some phrase holds;
 //   wide_phrases lists the characters of mapped phrases that the code page
@@ -90,8 +91,7 @@ struct PhraseDictionary {
     const std::uint64_t* change_filter;
     unsigned change_bits;
     const std::uint64_t* phrase_characters;
-    const std::uint32_t* change_keys;
-    const std::uint32_t* change_groups;
+    const std::uint64_t* change_slots;
     const unsigned char* change_tails;
     unsigned change_slot_bits;
 };
@@ -154,9 +154,9 @@ inline const unsigned char* changing_phrases(const PhraseDictionary& d, std::uin
     const std::uint32_t last = (1u << d.change_slot_bits) - 1;
     for (std::uint32_t slot = (key * kPhraseHash) >> (32 - d.change_slot_bits);;
          slot = (slot + 1) & last) {
-        const std::uint32_t held = d.change_keys[slot];
-        if (held == key) return d.change_tails + d.change_groups[slot];
-        if (held == 0xFFFFFFFFu) return nullptr;
+        const std::uint64_t held = d.change_slots[slot];
+        if (static_cast<std::uint32_t>(held) == key) return d.change_tails + (held >> 32);
+        if (static_cast<std::uint32_t>(held) == 0xFFFFFFFFu) return nullptr;
     }
 }
 
