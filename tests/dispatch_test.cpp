@@ -60,7 +60,7 @@ int function_slot(Kernel k) {
         case Kernel::gb18030_to_utf16: return 3;
         case Kernel::standard_utf16_to_gbk:
         case Kernel::utf16_to_gb18030: return 4;
-        case Kernel::phrase_candidates: return 5;
+        case Kernel::phrase_blocks: return 5;
     }
     return -1;
 }
@@ -68,7 +68,7 @@ int function_slot(Kernel k) {
 std::vector<bool> set_slots(const KernelFunction& f) {
     return {f.long_loop != nullptr, f.map_loop != nullptr, f.byte_loop != nullptr,
             f.decode_utf16_loop != nullptr, f.encode_utf16_loop != nullptr,
-            f.phrase_scan_loop != nullptr};
+            f.phrase_block_loop != nullptr};
 }
 
 std::string variant_name(const Variant& v) {

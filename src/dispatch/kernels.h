@@ -47,16 +47,19 @@ using LongLoop = Cursor(const unsigned char* p, const unsigned char* end, unsign
 // table; returns where it stopped, at a character.
 using MapLoop = unsigned char*(const std::uint16_t* table, unsigned char* p,
                                const unsigned char* end);
-// The scan of the mapping by phrase (mapping/phrase_map.cpp) over `blocks`
-// 64-byte blocks from p (at a character): for block b, bit i of starts[b]
-// is set when a double-byte character starts at its byte i, and bit i of
-// candidates[b] when, besides, the character after it is double-byte and
-// their bigram passes `filter` (2^bits bits, bit
+// The blocks of the mapping by phrase (mapping/phrase_map.cpp): `blocks`
+// 64-byte blocks from p (at a character), mapped character by character
+// with `table` into out (the text is only read; a character at the last
+// byte of the last block takes out[64 * blocks] too), and for block b:
+// bit i of starts[b] set when a double-byte character starts at its byte i,
+// bit i of candidates[b] when, besides, the character after it is
+// double-byte and their bigram passes `filter` (2^bits bits, bit
 // tables::filter_bit(first, second, bits)). Reads the 64 bytes after the
 // last block.
-using PhraseScanLoop = void(const std::uint64_t* filter, unsigned bits, const unsigned char* p,
-                            std::size_t blocks, std::uint64_t* starts,
-                            std::uint64_t* candidates);
+using PhraseBlockLoop = void(const std::uint16_t* table, const std::uint64_t* filter,
+                             unsigned bits, const unsigned char* p, std::size_t blocks,
+                             unsigned char* out, std::uint64_t* starts,
+                             std::uint64_t* candidates);
 // The validating loops (standard/kernel.h): bytes to bytes, GBK to UTF-16,
 // UTF-16 to GBK.
 using ByteLoop = standard::kernel_fn<unsigned char, unsigned char>;
@@ -93,9 +96,9 @@ enum class Kernel : unsigned {
     gb18030_to_utf16,
     utf8_to_gb18030,
     utf16_to_gb18030,
-    // The scan for the places where the mapping by phrase may differ from
-    // the mapping by character. (PhraseScanLoop)
-    phrase_candidates,
+    // The blocks of the mapping by phrase: mapped by character, and the
+    // places found where the mapping by phrase may differ. (PhraseBlockLoop)
+    phrase_blocks,
 };
 constexpr std::size_t kKernelCount = 13;
 
@@ -109,7 +112,7 @@ struct KernelFunction {
     ByteLoop* byte_loop = nullptr;
     DecodeUtf16Loop* decode_utf16_loop = nullptr;
     EncodeUtf16Loop* encode_utf16_loop = nullptr;
-    PhraseScanLoop* phrase_scan_loop = nullptr;
+    PhraseBlockLoop* phrase_block_loop = nullptr;
 
     constexpr KernelFunction() = default;
     constexpr KernelFunction(LongLoop* f) : long_loop(f) {}
@@ -117,7 +120,7 @@ struct KernelFunction {
     constexpr KernelFunction(ByteLoop* f) : byte_loop(f) {}
     constexpr KernelFunction(DecodeUtf16Loop* f) : decode_utf16_loop(f) {}
     constexpr KernelFunction(EncodeUtf16Loop* f) : encode_utf16_loop(f) {}
-    constexpr KernelFunction(PhraseScanLoop* f) : phrase_scan_loop(f) {}
+    constexpr KernelFunction(PhraseBlockLoop* f) : phrase_block_loop(f) {}
 };
 
 // Processor features a version may need beyond its level (CpuFeatures).
@@ -159,8 +162,8 @@ struct Kernels {
 
     LongLoop* long_loop(Kernel k) const { return function[index_of(k)].long_loop; }
     MapLoop* map_loop(Kernel k) const { return function[index_of(k)].map_loop; }
-    PhraseScanLoop* phrase_scan_loop(Kernel k) const {
-        return function[index_of(k)].phrase_scan_loop;
+    PhraseBlockLoop* phrase_block_loop(Kernel k) const {
+        return function[index_of(k)].phrase_block_loop;
     }
     ByteLoop* byte_loop(Kernel k) const { return function[index_of(k)].byte_loop; }
     DecodeUtf16Loop* decode_utf16_loop(Kernel k) const {

@@ -19,7 +19,7 @@ ByteLoop standard_utf8_to_gbk_avx2;
 LongLoop gbk_to_utf8_long_avx512;
 LongLoop gbk_to_utf16_long_avx512;
 MapLoop map_characters_long_avx512;
-PhraseScanLoop phrase_candidates_avx512;
+PhraseBlockLoop phrase_blocks_avx512;
 LongLoop utf8_to_gbk_long_avx512;
 ByteLoop standard_utf8_to_gbk_avx512;
 ByteLoop standard_gbk_to_utf8_avx512;
@@ -60,8 +60,8 @@ constexpr Variant kVariants[] = {
     {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
      map_characters_long_avx512},
-    {Kernel::phrase_candidates, "phrase_candidates", Isa::avx512, kFastPext | kVbmi | kVbmi2,
-     phrase_candidates_avx512},
+    {Kernel::phrase_blocks, "phrase_blocks", Isa::avx512, kFastPext | kVbmi | kVbmi2,
+     phrase_blocks_avx512},
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
      utf8_to_gbk_long_avx512},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx512, kFastPext | kVbmi2,

@@ -89,6 +89,40 @@ inline bool changes_mapping(const std::uint16_t* table, const unsigned char* rec
     return false;
 }
 
+// The walk a character at a time, with a lookup at each double-byte
+// character, from p (a segment start) while p is before stop; returns where
+// it stopped, a segment start (or end).
+unsigned char* walk_exactly(const tables::PhraseDictionary& dictionary,
+                            const std::uint16_t* table, unsigned char* p,
+                            const unsigned char* stop, unsigned char* end) {
+    while (p < stop) {
+        const unsigned lead = *p;
+        if (lead - 0x81u < 0x7Eu) {  // a lead byte 0x81-0xFE
+            if (end - p >= 4) {      // the bigram lies before end
+                const std::uint32_t first = (lead - 0x81u) * 256u + p[1];
+                const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
+                if (tables::has_phrases(dictionary, first, second)) {
+                    const std::size_t replaced = replace_longest(
+                        tables::find_phrases(dictionary, first, second), p, end);
+                    if (replaced != 0) {
+                        p += replaced;
+                        continue;
+                    }
+                }
+            } else if (end - p < 2) {  // a lead byte at the very end stays
+                return p + 1;
+            }
+            store_pair(p, table[(lead - 0x81u) * 256u + p[1]]);
+            p += 2;
+        } else if (lead < 0x80) {
+            p = skip_ascii(p, end);
+        } else {  // 0x80 and 0xFF are single-byte characters
+            ++p;
+        }
+    }
+    return p;
+}
+
 // The mapping by phrase of a long text, a chunk of up to 4 KB at a time.
 //
 // The mapping by phrase differs from the mapping by character only inside
@@ -97,85 +131,84 @@ inline bool changes_mapping(const std::uint16_t* table, const unsigned char* rec
 // from taking a shorter one that does). The walk takes such a phrase at c
 // only when it is the longest phrase at c and c is where the walk stands,
 // the start of a segment. So each chunk is
-//   1. scanned for the characters whose bigram passes the change filter (no
-//      phrase that changes the text starts anywhere else), in 64-byte
-//      blocks, without a branch per character;
-//   2. at each of these, in order, the dictionary is asked for the longest
-//      phrase; if it changes the text, the walk is run from a place known
-//      to start a segment up to c, to learn whether c starts one. Such a
-//      place is where the last walk stopped, or the character after a byte
-//      that no phrase can hold: an ASCII byte, 0x80, 0xFF, a lead byte with
-//      no trail, or a character of no phrase (kPhraseCharacters). The
-//      segments of the phrases the walk takes there are kept;
-//   3. the walk is run, with a lookup at each character, from the last such
-//      place to the end of the chunk, which it moves to the end of the
-//      segment it is in, so that the next chunk starts a segment;
-//   4. mapped by character (the level's fast loop), and the phrases kept
-//      are copied over their characters.
-// The phrases read the text as it was: a step only reads at and after
-// where the last walk stopped, and nothing there is mapped before step 4.
+//   1. mapped by character into a buffer, and the characters found whose
+//      bigram passes the change filter (no phrase that changes the text
+//      starts anywhere else), in 64-byte blocks, without a branch per
+//      character (the level's kernel, or plain loops);
+//   2. cut after its last byte that no phrase can hold: an ASCII byte, 0x80,
+//      0xFF, a lead byte with no trail, or a character of no phrase
+//      (kPhraseCharacters). No phrase runs across such a byte, so the walk
+//      starts a segment after it, and the next chunk starts there;
+//   3. at each character of step 1 before the cut, in order, the small
+//      index of the phrases that change the text is asked whether one may
+//      start there, and if so the dictionary for the longest phrase; if that
+//      phrase changes the text, the walk is run from a place known to start
+//      a segment up to c, to learn whether c starts one: where the last walk
+//      stopped, or the character after a byte of step 2. The phrases the
+//      walk takes that change the text are copied over the buffer;
+//   4. copied back from the buffer up to the cut.
+// The lookups read the text as it was: nothing is written to it before
+// step 4. A chunk whose cut would leave most of it for the next chunk (a
+// long run of characters that phrases hold) is walked a character at a
+// time instead, past its end.
 class ChunkWalk {
 public:
-    ChunkWalk(ScriptMapping mapping, const tables::PhraseDictionary& dictionary,
-              const unsigned char* end)
+    ChunkWalk(ScriptMapping mapping, const tables::PhraseDictionary& dictionary, unsigned char* end)
         : mapping_(mapping),
           table_(tables::character_table(mapping)),
           dictionary_(dictionary),
           end_(end),
-          scan_(codec::active_kernels.phrase_scan_loop(codec::Kernel::phrase_candidates)) {}
+          blocks_(codec::active_kernels.phrase_block_loop(codec::Kernel::phrase_blocks)) {}
 
-    // Maps `blocks` blocks from p, a segment start, and a few bytes more;
-    // returns where it stopped, a segment start. Reads up to 64 bytes past
-    // the blocks and looks phrases up to the end of the text.
+    // Maps `blocks` (1 to 64) blocks from p, a segment start; returns where
+    // it stopped, a segment start at most 32 bytes past the blocks. Reads up
+    // to 64 bytes past the blocks and looks phrases up to the end of the
+    // text.
     unsigned char* map_chunk(unsigned char* p, std::size_t blocks);
 
 private:
     static constexpr std::size_t kMaxBlocks = 64;
-    static constexpr std::size_t kMaxKept = 64;
 
-    struct Kept {
-        unsigned char* at;
-        const unsigned char* record;
-    };
-
-    void scan(const unsigned char* p, std::size_t blocks);
+    void map_blocks(const unsigned char* p, std::size_t blocks);
     bool starts_character(const unsigned char* c) const {
         const auto offset = static_cast<std::size_t>(c - base_);
         return (starts_[offset / 64] >> (offset % 64) & 1u) != 0;
     }
     unsigned char* segment_start_before(unsigned char* c) const;
     unsigned char* walk(unsigned char* from, const unsigned char* to);
-    void keep(unsigned char* at, const unsigned char* record);
-    void flush(unsigned char* to);
+    void keep(const unsigned char* at, const unsigned char* record) {
+        const std::size_t bytes = 2u * *record;
+        std::memcpy(out_ + (at - base_), record + 1 + (bytes - 4), bytes);
+    }
 
     ScriptMapping mapping_;
     const std::uint16_t* table_;
     const tables::PhraseDictionary& dictionary_;
-    const unsigned char* end_;
-    codec::PhraseScanLoop* scan_;
-    unsigned char* base_ = nullptr;     // the chunk's first byte
-    unsigned char* known_ = nullptr;    // where the last walk stopped, a segment start
-    unsigned char* unmapped_ = nullptr; // the first byte not yet mapped
-    std::size_t kept_count_ = 0;
-    Kept kept_[kMaxKept];
+    unsigned char* end_;
+    codec::PhraseBlockLoop* blocks_;
+    unsigned char* base_ = nullptr;   // the chunk's first byte
+    unsigned char* known_ = nullptr;  // where the last walk stopped, a segment start
     std::uint64_t starts_[kMaxBlocks];
     std::uint64_t candidates_[kMaxBlocks];
+    unsigned char out_[kMaxBlocks * kBlockBytes + 1];  // the chunk mapped
 };
 
-void ChunkWalk::scan(const unsigned char* p, std::size_t blocks) {
-    if (scan_ != nullptr) {
-        scan_(dictionary_.change_filter, dictionary_.change_bits, p, blocks, starts_, candidates_);
+void ChunkWalk::map_blocks(const unsigned char* p, std::size_t blocks) {
+    if (blocks_ != nullptr) {
+        blocks_(table_, dictionary_.change_filter, dictionary_.change_bits, p, blocks, out_,
+                starts_, candidates_);
         return;
     }
     std::uint64_t carry = 0;
-    for (std::size_t b = 0; b < blocks; ++b, p += kBlockBytes) {
-        const std::uint64_t block_starts = pair_starts(lead_range_mask(p) & ~carry);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const unsigned char* const block = p + kBlockBytes * b;
+        const std::uint64_t block_starts = pair_starts(lead_range_mask(block) & ~carry);
         carry = block_starts >> 63;
         starts_[b] = block_starts;
         std::uint64_t found = 0;
         for (std::uint64_t rest = block_starts; rest != 0; rest &= rest - 1) {
             const auto i = static_cast<unsigned>(__builtin_ctzll(rest));
-            const unsigned char* const c = p + i;
+            const unsigned char* const c = block + i;
             if (c[2] - 0x81u >= 0x7Eu) continue;
             const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
             const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
@@ -183,6 +216,9 @@ void ChunkWalk::scan(const unsigned char* p, std::size_t blocks) {
         }
         candidates_[b] = found;
     }
+    const std::size_t bytes = kBlockBytes * blocks + carry;
+    std::memcpy(out_, p, bytes);
+    map_characters(mapping_, out_, bytes);
 }
 
 // The last place at or before c (a character of the chunk, at or after
@@ -215,38 +251,21 @@ unsigned char* ChunkWalk::walk(unsigned char* from, const unsigned char* to) {
     return from;
 }
 
-void ChunkWalk::keep(unsigned char* at, const unsigned char* record) {
-    // Full: everything before `at`, a segment start, is done.
-    if (kept_count_ == kMaxKept) flush(at);
-    kept_[kept_count_++] = {at, record};
-}
-
-// Maps [unmapped_, to) by character and copies the phrases kept over it.
-void ChunkWalk::flush(unsigned char* to) {
-    map_characters(mapping_, unmapped_, static_cast<std::size_t>(to - unmapped_));
-    for (std::size_t k = 0; k < kept_count_; ++k) {
-        const std::size_t bytes = 2u * *kept_[k].record;
-        std::memcpy(kept_[k].at, kept_[k].record + 1 + (bytes - 4), bytes);
-    }
-    kept_count_ = 0;
-    unmapped_ = to;
-}
-
 unsigned char* ChunkWalk::map_chunk(unsigned char* p, std::size_t blocks) {
     base_ = p;
     known_ = p;
-    unmapped_ = p;
-    scan(p, blocks);
+    map_blocks(p, blocks);
     // The chunk ends after its last character (a character at the last
     // byte of its blocks takes the byte after them).
     unsigned char* const chunk_end = p + kBlockBytes * blocks + (starts_[blocks - 1] >> 63);
-    // Where the tail walk starts: no phrase runs across it, so the phrases
-    // before it are found by step 2 alone.
-    unsigned char* const tail = segment_start_before(chunk_end);
+    unsigned char* const cut = segment_start_before(chunk_end);
+    if (static_cast<std::size_t>(cut - p) < kBlockBytes * blocks / 2) {
+        return walk_exactly(dictionary_, table_, p, chunk_end, end_);
+    }
     for (std::size_t b = 0; b < blocks; ++b) {
         for (std::uint64_t rest = candidates_[b]; rest != 0; rest &= rest - 1) {
             unsigned char* const c = p + kBlockBytes * b + __builtin_ctzll(rest);
-            if (c >= tail) break;
+            if (c >= cut) break;
             if (c < known_) continue;  // inside a segment the last walk took
             if (!change_may_start(dictionary_, c, end_)) continue;
             const unsigned char* const record = longest_at(dictionary_, c, end_);
@@ -260,16 +279,8 @@ unsigned char* ChunkWalk::map_chunk(unsigned char* p, std::size_t blocks) {
             }
         }
     }
-    // The next chunk starts at the tail when that leaves most of the chunk
-    // done (it scans the tail again); otherwise the walk goes on to the end
-    // of the chunk.
-    if (static_cast<std::size_t>(tail - p) >= kBlockBytes * blocks / 2) {
-        flush(tail);
-        return tail;
-    }
-    known_ = walk(tail > known_ ? tail : known_, chunk_end);
-    flush(known_);
-    return known_;
+    std::memcpy(p, out_, static_cast<std::size_t>(cut - p));
+    return cut;
 }
 
 }  // namespace
@@ -303,36 +314,8 @@ std::size_t map_phrases(ScriptMapping mapping, unsigned char* text, std::size_t 
             p = chunks.map_chunk(p, std::min<std::size_t>(room / kBlockBytes, 64));
         }
     }
-    // Character by character: the rest, or the whole text for a dictionary
-    // without a filter (its lookups at most characters are faster in this
-    // walk than in the blocks). Every bigram read below lies before end.
-    unsigned char* const bigrams_end = length >= 3 ? end - 3 : text;
-    while (p < limit) {
-        const unsigned lead = *p;
-        if (lead - 0x81u < 0x7Eu) {  // a lead byte 0x81-0xFE
-            if (p < bigrams_end) {
-                const std::uint32_t first = (lead - 0x81u) * 256u + p[1];
-                const std::uint32_t second = p[2] | static_cast<std::uint32_t>(p[3]) << 8;
-                if (tables::has_phrases(dictionary, first, second)) {
-                    const std::size_t replaced = replace_longest(
-                        tables::find_phrases(dictionary, first, second), p, end);
-                    if (replaced != 0) {
-                        p += replaced;
-                        continue;
-                    }
-                }
-            } else if (end - p < 2) {  // a lead byte at the very end stays
-                ++p;
-                break;
-            }
-            store_pair(p, table[(lead - 0x81u) * 256u + p[1]]);
-            p += 2;
-        } else if (lead < 0x80) {
-            p = skip_ascii(p, end);
-        } else {  // 0x80 and 0xFF are single-byte characters
-            ++p;
-        }
-    }
+    // Character by character: the rest.
+    p = walk_exactly(dictionary, table, p, limit, end);
     return static_cast<std::size_t>(p - text);
 }
 

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
-// The scan of the mapping by phrase, AVX-512 level (with VBMI and VBMI2):
-// a 64-byte block a step. Its characters are found at once (as
-// mapping/pair_starts.h finds them); those followed by a double-byte
-// character are compressed to byte positions, each position becomes the
-// 32-bit key of its bigram through one two-register byte permute, and the
-// keys' filter bits are gathered sixteen at a time. Only the characters whose
-// bit is set are then looked up in the dictionary, one at a time.
+// The blocks of the mapping by phrase, AVX-512 level (with VBMI and VBMI2):
+// a 64-byte block a step, in one loop, the block's characters mapped one at
+// a time (as avx512/map_characters.cpp maps them, but into a buffer) and
+// the characters found where a phrase that changes the text may start.
+// Those followed by a double-byte character are compressed to byte
+// positions, each position becomes the 32-bit key of its bigram through one
+// two-register byte permute, and the keys' filter bits are gathered sixteen
+// at a time. The two lookups share the block's loads and masks, and the
+// processor overlaps their gathers.
 #include "avx512/begin.h"
 
 #include <cstddef>
 #include <cstdint>
 
+#include "avx512/table_gather.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
@@ -49,13 +52,50 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
         _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_and_si512(bit, _mm512_set1_epi32(31))));
 }
 
+// The new forms of the characters that start at the set bits of `starts`
+// in `text` (at most 32), put back in place; the other bytes as they were.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i map_block(
+    const std::uint16_t* table, __m512i text, std::uint64_t starts) {
+    const __m512i lead_base = _mm512_set1_epi32(0x81);
+    const unsigned count = static_cast<unsigned>(__builtin_popcountll(starts));
+    const __m512i lead_bytes = _mm512_maskz_compress_epi8(starts, text);
+    const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
+    // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
+    const __m512i index_lo = _mm512_or_si512(
+        _mm512_slli_epi32(
+            _mm512_maskz_sub_epi32(0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(lead_bytes)),
+                                   lead_base),
+            8),
+        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trail_bytes)));
+    const __m512i new_lo = table_gather::entries16(
+        table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)));
+    __m256i new_leads = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
+    __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
+    if (count > 16) {
+        const __m512i index_hi = _mm512_or_si512(
+            _mm512_slli_epi32(
+                _mm512_maskz_sub_epi32(
+                    0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(lead_bytes, 1)),
+                    lead_base),
+                8),
+            _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trail_bytes, 1)));
+        const __m512i new_hi = table_gather::entries16(
+            table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
+        new_leads = _mm256_inserti128_si256(new_leads,
+                                            _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
+        new_trails = _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
+    }
+    const __m512i result = _mm512_mask_expand_epi8(text, starts, _mm512_zextsi256_si512(new_leads));
+    return _mm512_mask_expand_epi8(result, starts << 1, _mm512_zextsi256_si512(new_trails));
+}
+
 }  // namespace
 
-VANTREL_TARGET_AVX512_VBMI void phrase_candidates_avx512(const std::uint64_t* filter, unsigned bits,
-                                                         const unsigned char* p,
-                                                         std::size_t blocks,
-                                                         std::uint64_t* starts,
-                                                         std::uint64_t* candidates) {
+VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint16_t* table,
+                                                     const std::uint64_t* filter, unsigned bits,
+                                                     const unsigned char* p, std::size_t blocks,
+                                                     unsigned char* out, std::uint64_t* starts,
+                                                     std::uint64_t* candidates) {
     const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50,
                                          49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36,
                                          35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22,
@@ -65,12 +105,21 @@ VANTREL_TARGET_AVX512_VBMI void phrase_candidates_avx512(const std::uint64_t* fi
     __m512i text = _mm512_loadu_si512(p);
     std::uint64_t leads = lead_range(text);
     std::uint64_t carry = 0;  // a character at the last byte of the block before
-    for (std::size_t b = 0; b < blocks; ++b, p += 64) {
+    for (std::size_t b = 0; b < blocks; ++b, p += 64, out += 64) {
         const __m512i next = _mm512_loadu_si512(p + 64);
         const std::uint64_t next_leads = lead_range(next);
         const std::uint64_t block_starts = mapping::pair_starts(leads & ~carry);
-        carry = block_starts >> 63;
         starts[b] = block_starts;
+        // A character at the last byte is mapped after the next block's
+        // store, which holds its trail byte.
+        const std::uint64_t whole = block_starts & ~(std::uint64_t{1} << 63);
+        _mm512_storeu_si512(out, whole != 0 ? map_block(table, text, whole) : text);
+        if (carry != 0) {
+            const unsigned pair = table[(p[-1] - 0x81u) * 256u + p[0]];
+            out[-1] = static_cast<unsigned char>(pair >> 8);
+            out[0] = static_cast<unsigned char>(pair);
+        }
+        carry = block_starts >> 63;
         // Characters followed by a lead byte, that is by a double-byte
         // character.
         const std::uint64_t followed = block_starts & (leads >> 2 | next_leads << 62);
@@ -93,6 +142,11 @@ VANTREL_TARGET_AVX512_VBMI void phrase_candidates_avx512(const std::uint64_t* fi
         candidates[b] = found;
         text = next;
         leads = next_leads;
+    }
+    if (carry != 0) {
+        const unsigned pair = table[(p[-1] - 0x81u) * 256u + p[0]];
+        out[-1] = static_cast<unsigned char>(pair >> 8);
+        out[0] = static_cast<unsigned char>(pair);
     }
 }
 
