@@ -126,11 +126,11 @@ def by_character(key, table):
     return bytes(out)
 
 
-def bigram_filter_of(bigrams):
-    """(bits, words) of a one-bit-per-bigram filter with at most one bit in 32
-    set, at least 64 bits."""
+def bigram_filter_of(bigrams, sparseness=32):
+    """(bits, words) of a one-bit-per-bigram filter with at most one bit in
+    `sparseness` set, at least 64 bits."""
     bits = 6
-    while (1 << bits) < 32 * len(bigrams):
+    while (1 << bits) < sparseness * len(bigrams):
         bits += 1
     words = [0] * ((1 << bits) // 64)
     for bigram in bigrams:
@@ -259,7 +259,7 @@ def build(rows, encode, table):
     max_bytes = max(len(key) for key in phrases)
     wide_phrases += [0, 0, 0]  # the end of the list
     changing = sorted(key for key, value in phrases.items() if by_character(key, table) != value)
-    change_bits, change_filter = bigram_filter_of(sorted({key[:4] for key in changing}))
+    change_bits, change_filter = bigram_filter_of(sorted({key[:4] for key in changing}), 64)
     change_tables = change_index(changing)
     phrase_characters = [0] * (LEADS * 256 // 64)
     for key in phrases:

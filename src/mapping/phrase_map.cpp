@@ -70,8 +70,11 @@ inline bool change_may_start(const tables::PhraseDictionary& dictionary, const u
     if (e == nullptr) return false;
     const auto room = static_cast<std::size_t>(end - c);
     for (; *e != 0; e += 1 + (2u * *e - 4)) {
-        const std::size_t bytes = 2u * *e;
-        if (bytes <= room && std::memcmp(c + 4, e + 1, bytes - 4) == 0) return true;
+        const std::size_t tail_bytes = 2u * *e - 4;
+        if (tail_bytes + 4 > room) continue;
+        std::size_t i = 0;
+        while (i < tail_bytes && c[4 + i] == e[1 + i]) ++i;
+        if (i == tail_bytes) return true;
     }
     return false;
 }
