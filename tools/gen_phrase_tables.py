@@ -41,25 +41,18 @@ output file defines, in the namespace that includes it:
   offset of its phrase's record in kEntries (its byte n), its index in the
   phrase and its code point; 0, 0, 0 ends the list.
 - kMaxPhraseBytes: the longest phrase in bytes.
-- kFilterBits, kBigramFilter[2^kFilterBits / 64]: a filter over the bigrams,
-  one bit each, so that the walk passes most characters without reading the
-  dictionary: bigram (first, second), first = (lead - 0x81) * 256 + trail of
-  its first character and second = lead | trail << 8 of its second, sets bit
-  ((first << 16 | second) * kHash mod 2^32) >> (32 - kFilterBits), bit b
-  being bit b % 64 of word b / 64. At most one bit in 32 is set, so a bigram
-  outside the dictionary rarely passes. A dictionary whose filter would not
-  fit in 8 KB (2^16 bits) has none: kFilterBits is 0 and kBigramFilter one
-  zero word. Its bigrams start at too many of a text's characters for a
-  filter to save lookups, and a larger one would only crowd the cache.
-- kChangeBits, kChangeFilter[2^kChangeBits / 64]: the same kind of filter
-  (same hash) over the bigrams of the phrases that change the text: those
-  whose mapped form differs from their characters mapped one at a time
-  (read from the committed table src/tables/generated/script_to_*.inc). At
-  most one bit in 32 is set. Most of a dictionary's phrases map as their
-  characters do, and only the others can make the mapping by phrase differ
-  from the mapping by character, so the walk asks the dictionary only where
-  this filter lets a bigram pass (mapping/phrase_map.cpp says why that
-  keeps OpenCC's segmentation).
+- kChangeBits, kChangeFilter[2^kChangeBits / 64]: a filter over the
+  bigrams of the phrases that change the text: those whose mapped form
+  differs from their characters mapped one at a time (read from the
+  committed table src/tables/generated/script_to_*.inc), one bit each:
+  bigram (first, second), first = (lead - 0x81) * 256 + trail of its first
+  character and second = lead | trail << 8 of its second, sets bit
+  ((first << 16 | second) * kHash mod 2^32) >> (32 - kChangeBits), bit b
+  being bit b % 64 of word b / 64. At most one bit in 64 is set. Most of a
+  dictionary's phrases map as their characters do, and only the others can
+  make the mapping by phrase differ from the mapping by character, so the
+  walk asks the dictionary only where this filter lets a bigram pass
+  (mapping/phrase_map.cpp says why that keeps OpenCC's segmentation).
 - kChangeSlotBits, kChangeSlots[2^kChangeSlotBits], kChangeTails: the
   phrases that change the text alone, by bigram, for the places where the
   change filter lets a bigram pass: a bigram whose key (first << 16 |
@@ -91,7 +84,6 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 HASH = 0x9E3779B1
 LANES = 4
 MASK32 = (1 << 32) - 1
-MAX_FILTER_BITS = 16  # 8 KB, small enough to stay in the first-level cache
 EMPTY = 0xFFFF
 LEADS = 126  # 0x81-0xFE
 
@@ -126,11 +118,12 @@ def by_character(key, table):
     return bytes(out)
 
 
-def bigram_filter_of(bigrams, sparseness=32):
-    """(bits, words) of a one-bit-per-bigram filter with at most one bit in
-    `sparseness` set, at least 64 bits."""
+def bigram_filter_of(bigrams):
+    """(bits, words) of a one-bit-per-bigram filter with at most one bit in 64
+    set (fewer false passes than at one in 32 paid for less than their
+    lookups cost), at least 64 bits."""
     bits = 6
-    while (1 << bits) < sparseness * len(bigrams):
+    while (1 << bits) < 64 * len(bigrams):
         bits += 1
     words = [0] * ((1 << bits) // 64)
     for bigram in bigrams:
@@ -182,27 +175,25 @@ def change_index(changing):
     slot_bits = 1
     while (1 << slot_bits) < 2 * len(by_key):
         slot_bits += 1
-    keys = [0xFFFFFFFF] * (1 << slot_bits)
-    groups = [0] * (1 << slot_bits)
+    slots = [0xFFFFFFFF] * (1 << slot_bits)
     tails = bytearray()
     for k in sorted(by_key):
         slot = ((k * HASH) & MASK32) >> (32 - slot_bits)
-        while keys[slot] != 0xFFFFFFFF:
-            slot = (slot + 1) % len(keys)
-        keys[slot] = k
-        groups[slot] = len(tails)
+        while slots[slot] != 0xFFFFFFFF:
+            slot = (slot + 1) % len(slots)
+        slots[slot] = len(tails) << 32 | k
         for key in sorted(by_key[k], key=lambda p: (-len(p), p)):
             tails.append(len(key) // 2)
             tails += key[4:]
         tails.append(0)
     tails += bytes(24)  # room for the reads of a tail past the last group
-    return slot_bits, keys, groups, bytes(tails)
+    return slot_bits, slots, bytes(tails)
 
 
 def build(rows, encode, table):
     """Returns (first regions, buckets, groups, entries, max bytes, pairs kept,
     dropped rows, kept rows with characters left as they are, wide phrases,
-    filter bits, filter, change filter bits, change filter, phrase characters)."""
+    change filter bits, change filter, phrase characters, change index)."""
     phrases = {}
     dropped = []
     partial = []
@@ -259,19 +250,15 @@ def build(rows, encode, table):
     max_bytes = max(len(key) for key in phrases)
     wide_phrases += [0, 0, 0]  # the end of the list
     changing = sorted(key for key, value in phrases.items() if by_character(key, table) != value)
-    change_bits, change_filter = bigram_filter_of(sorted({key[:4] for key in changing}), 64)
+    change_bits, change_filter = bigram_filter_of(sorted({key[:4] for key in changing}))
     change_tables = change_index(changing)
     phrase_characters = [0] * (LEADS * 256 // 64)
     for key in phrases:
         for i in range(0, len(key), 2):
             index = (key[i] - 0x81) * 256 + key[i + 1]
             phrase_characters[index // 64] |= 1 << (index % 64)
-    filter_bits, bigram_filter = bigram_filter_of(sorted(by_bigram))
-    if filter_bits > MAX_FILTER_BITS:  # no filter
-        filter_bits, bigram_filter = 0, [0]
     return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
-            partial, wide_phrases, filter_bits, bigram_filter, change_bits, change_filter,
-            phrase_characters, change_tables)
+            partial, wide_phrases, change_bits, change_filter, phrase_characters, change_tables)
 
 
 def package_version(package):
@@ -287,11 +274,10 @@ def array_lines(values, fmt, per_line):
 
 def write_file(path, dictionary, direction, built):
     (first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial, wide_phrases,
-     filter_bits, bigram_filter, change_bits, change_filter, phrase_characters,
-     (slot_bits, change_keys, change_groups, change_tails)) = built
+     change_bits, change_filter, phrase_characters, (slot_bits, change_slots, change_tails)) = built
     size = (4 * len(first_regions) + 8 * len(buckets) + 4 * len(groups) + len(entries) +
-            8 * len(bigram_filter) + 8 * len(change_filter) + 8 * len(phrase_characters) +
-            8 * len(change_keys) + len(change_tails))
+            8 * len(change_filter) + 8 * len(phrase_characters) +
+            8 * len(change_slots) + len(change_tails))
     lines = [
         "// SPDX-License-Identifier: Apache-2.0",
         "// Generated by tools/gen_phrase_tables.py from OpenCC's %s dictionary" % dictionary,
@@ -317,9 +303,6 @@ def write_file(path, dictionary, direction, built):
     lines += array_lines(wide_phrases, "0x%X", 3)
     lines += ["};", "const unsigned char kEntries[%d] = {" % len(entries)]
     lines += array_lines(list(entries), "0x%02X", 16)
-    lines += ["};", "constexpr unsigned kFilterBits = %d;" % filter_bits,
-              "alignas(64) const std::uint64_t kBigramFilter[%d] = {" % len(bigram_filter)]
-    lines += array_lines(bigram_filter, "0x%016X", 4)
     lines += ["};", "constexpr unsigned kChangeBits = %d;" % change_bits,
               "alignas(64) const std::uint64_t kChangeFilter[%d] = {" % len(change_filter)]
     lines += array_lines(change_filter, "0x%016X", 4)
@@ -327,9 +310,8 @@ def write_file(path, dictionary, direction, built):
               % len(phrase_characters)]
     lines += array_lines(phrase_characters, "0x%016X", 4)
     lines += ["};", "constexpr unsigned kChangeSlotBits = %d;" % slot_bits,
-              "alignas(64) const std::uint64_t kChangeSlots[%d] = {" % len(change_keys)]
-    lines += array_lines([group << 32 | key for key, group in zip(change_keys, change_groups)],
-                         "0x%X", 8)
+              "alignas(64) const std::uint64_t kChangeSlots[%d] = {" % len(change_slots)]
+    lines += array_lines(change_slots, "0x%X", 8)
     lines += ["};", "const unsigned char kChangeTails[%d] = {" % len(change_tails)]
     lines += array_lines(list(change_tails), "0x%02X", 16)
     lines += ["};"]

@@ -37,10 +37,7 @@ extern const WideCharacters kWideToTraditional VANTREL_HIDDEN;
 extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 
 // A phrase dictionary of one direction, looked up by the first two
-// characters of a phrase (its bigram). A small dictionary has a filter of
-// one bit per bigram (2^filter_bits bits, at most one in 32 set), which tells
-// most bigrams that start no phrase without reading the dictionary; a large
-// one has none (filter_bits 0). The phrases that share a first
+// characters of a phrase (its bigram). The phrases that share a first
 // character have a region of their own, so the regions of a text's frequent
 // characters stay in cache, and a lookup reads one region entry and one
 // 8-byte bucket:
@@ -57,12 +54,9 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //       the phrase's characters after the bigram (2 * (n - 2) bytes)
 //       the mapped phrase (2 * n bytes)
 //     and a 0 byte after the last one; eight bytes follow the last group;
-//   bigram_filter, when filter_bits is not 0, has the bit
-//     filter_bit(first, second, filter_bits) set for every bigram of the
-//     dictionary (bit b: bit b % 64 of word b / 64);
 //   change_filter has the bit filter_bit(first, second, change_bits) set
 //     for the bigram of every phrase whose mapped form differs from its
-//     characters mapped one at a time (at most one bit in 32 set);
+//     characters mapped one at a time (at most one bit in 64 set);
 //   change_slots and change_tails index the phrases that change the text
 //     alone, by bigram: the bigram of key first << 16 | second sits in the
 //     first of the 2^change_slot_bits slots from (key * kPhraseHash) >>
@@ -86,8 +80,6 @@ struct PhraseDictionary {
     const unsigned char* entries;
     const std::uint32_t* wide_phrases;
     std::size_t max_phrase_bytes;  // the longest phrase, in bytes
-    const std::uint64_t* bigram_filter;
-    unsigned filter_bits;
     const std::uint64_t* change_filter;
     unsigned change_bits;
     const std::uint64_t* phrase_characters;
@@ -128,14 +120,6 @@ inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
 // 256 + trail) and second character `second` (lead | trail << 8).
 inline std::uint32_t filter_bit(std::uint32_t first, std::uint32_t second, unsigned bits) {
     return ((first << 16 | second) * kPhraseHash) >> (32 - bits);
-}
-
-// Whether the filter (filter_bits not 0) lets that bigram pass: always when
-// some phrase starts with it, seldom otherwise. One load from at most 8 KB.
-inline bool may_have_phrases(const PhraseDictionary& d, std::uint32_t first,
-                             std::uint32_t second) {
-    const std::uint32_t bit = filter_bit(first, second, d.filter_bits);
-    return (d.bigram_filter[bit / 64] >> (bit % 64) & 1u) != 0;
 }
 
 // Whether the change filter lets that bigram pass: always when some phrase
