@@ -39,10 +39,12 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
     __m128i shift) {
     // Byte k of each lane from byte position + (2, 3, 1, 0)[k]: the key
     // (lead - 0x81) << 24 | trail << 16 | second trail << 8 | second lead.
-    const __m512i index = _mm512_add_epi32(_mm512_mullo_epi32(positions, _mm512_set1_epi32(0x01010101)),
-                                           _mm512_set1_epi32(0x00010302));
-    const __m512i key = _mm512_sub_epi32(_mm512_permutex2var_epi8(text, index, next),
-                                         _mm512_set1_epi32(0x81000000));
+    const __m512i index =
+        _mm512_maskz_add_epi32(0xFFFF, _mm512_mullo_epi32(positions, _mm512_set1_epi32(0x01010101)),
+                               _mm512_set1_epi32(0x00010302));
+    const __m512i key =
+        _mm512_maskz_sub_epi32(0xFFFF, _mm512_permutex2var_epi8(text, index, next),
+                               _mm512_set1_epi32(static_cast<int>(0x81000000u)));
     const __m512i bit = _mm512_srl_epi32(
         _mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))), shift);
     const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes,
