@@ -60,13 +60,15 @@ int function_slot(Kernel k) {
         case Kernel::gb18030_to_utf16: return 3;
         case Kernel::standard_utf16_to_gbk:
         case Kernel::utf16_to_gb18030: return 4;
+        case Kernel::phrase_blocks: return 5;
     }
     return -1;
 }
 
 std::vector<bool> set_slots(const KernelFunction& f) {
     return {f.long_loop != nullptr, f.map_loop != nullptr, f.byte_loop != nullptr,
-            f.decode_utf16_loop != nullptr, f.encode_utf16_loop != nullptr};
+            f.decode_utf16_loop != nullptr, f.encode_utf16_loop != nullptr,
+            f.phrase_block_loop != nullptr};
 }
 
 std::string variant_name(const Variant& v) {
@@ -77,7 +79,7 @@ TEST(Registry, EveryVersionCarriesItsKernelsFunction) {
     std::set<std::pair<unsigned, Isa>> seen;
     for (const Variant& v : vantrel::codec::variants()) {
         SCOPED_TRACE(variant_name(v));
-        std::vector<bool> want(5, false);
+        std::vector<bool> want(6, false);
         want.at(static_cast<std::size_t>(function_slot(v.kernel))) = true;
         EXPECT_EQ(set_slots(v.function), want);
         EXPECT_TRUE(seen.insert({static_cast<unsigned>(v.kernel), v.level}).second)

@@ -350,4 +350,130 @@ TEST(ScriptMapPhrases, LongestPhrase) {
     EXPECT_EQ(text, gbk("白发"));
 }
 
+// Forward maximum matching written plainly, one place at a time, from
+// longest_phrase and the character walk: the result the mapping by phrase
+// gives for every text, whatever the chunks, blocks and filters in between.
+std::string walk_one_place_at_a_time(ScriptMapping mapping, std::string text) {
+    auto* const begin = reinterpret_cast<unsigned char*>(&text[0]);
+    unsigned char* const end = begin + text.size();
+    for (unsigned char* p = begin; p < end;) {
+        if (*p < 0x81 || *p > 0xFE || end - p < 2) {
+            ++p;
+            continue;
+        }
+        const vantrel::mapping::PhraseMatch match = vantrel::mapping::longest_phrase(mapping, p, end);
+        if (match.bytes != 0) {
+            std::memcpy(p, match.mapped, match.bytes);
+            p += match.bytes;
+        } else {
+            map_characters(mapping, p, 2);
+            p += 2;
+        }
+    }
+    return text;
+}
+
+// Pieces whose segmentation matters, and what goes between them. The phrase
+// walk looks the dictionary up only where a phrase that changes the text
+// may start, and starts its walks after ASCII or a character no phrase
+// holds; the pieces put such places right before, inside and right after
+// phrases.
+struct Piece {
+    const char* name;
+    const char* text;
+};
+const Piece kPieces[] = {
+    {"changing phrase", "白发"},
+    {"phrase that keeps its characters", "北斗"},
+    {"longest phrase wins", "锻炼出"},
+    {"shorter phrase alone", "锻炼"},
+    {"overlap, first phrase wins", "憎恶心"},
+    {"overlap, second phrase alone", "恶心"},
+    {"overlapping chain", "锻炼出发白发"},
+    {"phrases back to back", "北斗白发干戈百里"},
+    {"punctuation between", "白发，北斗。干戈"},
+    {"ascii between", "白发 x北斗\n干戈"},
+    {"characters of many phrases", "头发理发出发发展"},
+    {"traditional phrase", "變徵"},
+    {"traditional characters", "國家體育瞭解"},
+    {"phrase with a character the code page lacks", "二噁英"},
+};
+
+// A text of `bytes` bytes, without the pieces' phrases, of characters that
+// phrases hold (so that the walk cannot start after them) or of ASCII.
+std::string filler(std::size_t bytes, bool ascii) {
+    const std::string han = gbk("的中国人");
+    std::string out;
+    while (out.size() + 2 <= bytes) out += ascii ? "ab" : han.substr(out.size() % han.size(), 2);
+    if (out.size() < bytes) out += 'c';
+    return out;
+}
+
+// Each piece after fillers that put it across a 64-byte block boundary, at
+// the end of the text and across the 4 KB steps of the walk, in both
+// directions.
+TEST_P(ScriptMap, PhrasesAcrossBlocksAndChunksMapAsOnePlaceAtATime) {
+    const std::size_t kEdges[] = {0, 64, 128, 4096, 8192};
+    for (const Piece& piece : kPieces) {
+        SCOPED_TRACE(piece.name);
+        const std::string phrase = gbk(piece.text);
+        for (std::size_t edge : kEdges) {
+            for (std::size_t before = edge >= 40 ? edge - 40 : 0; before <= edge + 3; ++before) {
+                for (bool ascii : {true, false}) {
+                    for (const std::string& after : {std::string(), gbk("的"), std::string("z"),
+                                                    filler(300, ascii)}) {
+                        const std::string text = filler(before, ascii) + phrase + after;
+                        for (ScriptMapping mapping : {kS2t, kT2s}) {
+                            ASSERT_EQ(by_phrase(mapping, text),
+                                      walk_one_place_at_a_time(mapping, text))
+                                << "filler " << before << (ascii ? " ascii" : " han")
+                                << ", after " << after.size() << " bytes";
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Long texts drawn from the pieces, single characters, punctuation, ASCII
+// and stray bytes: whole, and in chunks cut at random places.
+TEST_P(ScriptMap, RandomTextsOfPhrasesMapAsOnePlaceAtATime) {
+    std::vector<std::string> parts;
+    for (const Piece& piece : kPieces) parts.push_back(gbk(piece.text));
+    for (const char* single : {"发", "面", "里", "干", "后", "斗", "恶", "心", "，", "的"}) {
+        parts.push_back(gbk(single));
+    }
+    for (const char* other : {" ", "a", "\n", "\x80", "\xB0\x30", "\xB0"}) parts.push_back(other);
+    std::srand(8);
+    for (int round = 0; round < 24; ++round) {
+        std::string text;
+        while (text.size() < 20000) text += parts[static_cast<std::size_t>(std::rand()) % parts.size()];
+        SCOPED_TRACE(round);
+        for (ScriptMapping mapping : {kS2t, kT2s}) {
+            const std::string want = walk_one_place_at_a_time(mapping, text);
+            ASSERT_EQ(by_phrase(mapping, text), want);
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = 0; at < text.size(); at += 1 + std::rand() % 6000) cuts.push_back(at);
+            ASSERT_EQ(in_chunks(mapping, text, cuts), want);
+        }
+    }
+}
+
+// Texts with no place to start a walk for many KB: every character is held
+// by some phrase, so each chunk is walked to its end.
+TEST_P(ScriptMap, LongRunsWithoutBreaksMapAsOnePlaceAtATime) {
+    for (const char* unit : {"白发", "发", "锻炼出发", "的中国人头发", "憎恶心"}) {
+        SCOPED_TRACE(unit);
+        std::string text;
+        while (text.size() < 12000) text += gbk(unit);
+        for (ScriptMapping mapping : {kS2t, kT2s}) {
+            for (std::size_t skip : {0, 2, 5}) {
+                const std::string part = text.substr(skip);
+                ASSERT_EQ(by_phrase(mapping, part), walk_one_place_at_a_time(mapping, part));
+            }
+        }
+    }
+}
+
 }  // namespace

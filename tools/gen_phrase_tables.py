@@ -41,21 +41,38 @@ output file defines, in the namespace that includes it:
   offset of its phrase's record in kEntries (its byte n), its index in the
   phrase and its code point; 0, 0, 0 ends the list.
 - kMaxPhraseBytes: the longest phrase in bytes.
-- kFilterBits, kBigramFilter[2^kFilterBits / 64]: a filter over the bigrams,
-  one bit each, so that the walk passes most characters without reading the
-  dictionary: bigram (first, second), first = (lead - 0x81) * 256 + trail of
-  its first character and second = lead | trail << 8 of its second, sets bit
-  ((first << 16 | second) * kHash mod 2^32) >> (32 - kFilterBits), bit b
-  being bit b % 64 of word b / 64. At most one bit in 32 is set, so a bigram
-  outside the dictionary rarely passes. A dictionary whose filter would not
-  fit in 8 KB (2^16 bits) has none: kFilterBits is 0 and kBigramFilter one
-  zero word. Its bigrams start at too many of a text's characters for a
-  filter to save lookups, and a larger one would only crowd the cache.
+- kChangeBits, kChangeFilter[2^kChangeBits / 64]: a filter over the
+  bigrams of the phrases that change the text: those whose mapped form
+  differs from their characters mapped one at a time (read from the
+  committed table src/tables/generated/script_to_*.inc), one bit each:
+  bigram (first, second), first = (lead - 0x81) * 256 + trail of its first
+  character and second = lead | trail << 8 of its second, sets bit
+  ((first << 16 | second) * kHash mod 2^32) >> (32 - kChangeBits), bit b
+  being bit b % 64 of word b / 64. At most one bit in 64 is set. Most of a
+  dictionary's phrases map as their characters do, and only the others can
+  make the mapping by phrase differ from the mapping by character, so the
+  walk asks the dictionary only where this filter lets a bigram pass
+  (mapping/phrase_map.cpp says why that keeps OpenCC's segmentation).
+- kChangeSlotBits, kChangeSlots[2^kChangeSlotBits], kChangeTails: the
+  phrases that change the text alone, by bigram, for the places where the
+  change filter lets a bigram pass: a bigram whose key (first << 16 |
+  second, as above) is k sits in the first slot from (k * kHash mod 2^32) >>
+  (32 - kChangeSlotBits) on (wrapping) whose low 32 bits are k or
+  0xFFFFFFFF (an empty slot; at most half of the slots are full). The slot's
+  high 32 bits are the offset in kChangeTails of its phrases, each as n (one
+  byte, its characters) and the characters after the bigram, a 0 byte after
+  the last one; key and offset share a slot so that a lookup reads one
+  cache line. 24 zero bytes follow the last group.
+- kPhraseCharacters[126 * 256 / 64]: one bit per double-byte character
+  (index (lead - 0x81) * 256 + trail, bit b % 64 of word b / 64), set for
+  every character that some phrase holds. No phrase runs across any other
+  character, so the walk's segmentation starts afresh after it.
 
 Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/tables/generated)
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -67,15 +84,54 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 HASH = 0x9E3779B1
 LANES = 4
 MASK32 = (1 << 32) - 1
-MAX_FILTER_BITS = 16  # 8 KB, small enough to stay in the first-level cache
 EMPTY = 0xFFFF
 LEADS = 126  # 0x81-0xFE
 
-# (output file, phrase dictionary, direction in words)
+# (output file, phrase dictionary, direction in words, character table)
 TABLES = [
-    ("phrase_to_traditional.inc", "STPhrases", "simplified to traditional"),
-    ("phrase_to_simplified.inc", "TSPhrases", "traditional to simplified"),
+    ("phrase_to_traditional.inc", "STPhrases", "simplified to traditional",
+     "script_to_traditional.inc"),
+    ("phrase_to_simplified.inc", "TSPhrases", "traditional to simplified",
+     "script_to_simplified.inc"),
 ]
+
+
+def read_character_table(name):
+    """The committed character-by-character table of a direction: 126 * 256
+    pairs, lead << 8 | trail, index (lead - 0x81) * 256 + trail."""
+    values = []
+    with open(os.path.join(ROOT, "src", "tables", "generated", name)) as f:
+        for line in f:
+            if not line.startswith("//"):
+                values.extend(int(v, 16) for v in re.findall(r"0x([0-9A-Fa-f]{4})", line))
+    if len(values) != LEADS * 256:
+        sys.exit("unexpected size of %s" % name)
+    return values
+
+
+def by_character(key, table):
+    """The code page 936 bytes of `key` mapped one character at a time."""
+    out = bytearray()
+    for i in range(0, len(key), 2):
+        pair = table[(key[i] - 0x81) * 256 + key[i + 1]]
+        out += bytes((pair >> 8, pair & 0xFF))
+    return bytes(out)
+
+
+def bigram_filter_of(bigrams):
+    """(bits, words) of a one-bit-per-bigram filter with at most one bit in 64
+    set (fewer false passes than at one in 32 paid for less than their
+    lookups cost), at least 64 bits."""
+    bits = 6
+    while (1 << bits) < 64 * len(bigrams):
+        bits += 1
+    words = [0] * ((1 << bits) // 64)
+    for bigram in bigrams:
+        first = (bigram[0] - 0x81) * 256 + bigram[1]
+        second = bigram[2] | bigram[3] << 8
+        bit = (((first << 16 | second) * HASH) & MASK32) >> (32 - bits)
+        words[bit // 64] |= 1 << (bit % 64)
+    return bits, words
 
 
 def to_gbk(text, encode):
@@ -108,9 +164,36 @@ def place_region(seconds):
         bits += 1
 
 
-def build(rows, encode):
-    """Returns (bits, keys, groups, entries, max bytes, pairs kept, dropped rows,
-    kept rows with characters left as they are)."""
+def change_index(changing):
+    """(slot bits, keys, groups, tails) of the index of the phrases that change
+    the text, by bigram (see above)."""
+    by_key = {}
+    for key in changing:
+        first = (key[0] - 0x81) * 256 + key[1]
+        second = key[2] | key[3] << 8
+        by_key.setdefault(first << 16 | second, []).append(key)
+    slot_bits = 1
+    while (1 << slot_bits) < 2 * len(by_key):
+        slot_bits += 1
+    slots = [0xFFFFFFFF] * (1 << slot_bits)
+    tails = bytearray()
+    for k in sorted(by_key):
+        slot = ((k * HASH) & MASK32) >> (32 - slot_bits)
+        while slots[slot] != 0xFFFFFFFF:
+            slot = (slot + 1) % len(slots)
+        slots[slot] = len(tails) << 32 | k
+        for key in sorted(by_key[k], key=lambda p: (-len(p), p)):
+            tails.append(len(key) // 2)
+            tails += key[4:]
+        tails.append(0)
+    tails += bytes(24)  # room for the reads of a tail past the last group
+    return slot_bits, slots, bytes(tails)
+
+
+def build(rows, encode, table):
+    """Returns (first regions, buckets, groups, entries, max bytes, pairs kept,
+    dropped rows, kept rows with characters left as they are, wide phrases,
+    change filter bits, change filter, phrase characters, change index)."""
     phrases = {}
     dropped = []
     partial = []
@@ -166,20 +249,16 @@ def build(rows, encode):
                           offset_of[first_of_bucket[k] + bytes((second & 0xFF, second >> 8))])
     max_bytes = max(len(key) for key in phrases)
     wide_phrases += [0, 0, 0]  # the end of the list
-    filter_bits = 6
-    while (1 << filter_bits) < 32 * len(by_bigram):
-        filter_bits += 1
-    if filter_bits > MAX_FILTER_BITS:  # no filter
-        return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
-                partial, wide_phrases, 0, [0])
-    bigram_filter = [0] * ((1 << filter_bits) // 64)
-    for bigram in by_bigram:
-        first = (bigram[0] - 0x81) * 256 + bigram[1]
-        second = bigram[2] | bigram[3] << 8
-        bit = (((first << 16 | second) * HASH) & MASK32) >> (32 - filter_bits)
-        bigram_filter[bit // 64] |= 1 << (bit % 64)
+    changing = sorted(key for key, value in phrases.items() if by_character(key, table) != value)
+    change_bits, change_filter = bigram_filter_of(sorted({key[:4] for key in changing}))
+    change_tables = change_index(changing)
+    phrase_characters = [0] * (LEADS * 256 // 64)
+    for key in phrases:
+        for i in range(0, len(key), 2):
+            index = (key[i] - 0x81) * 256 + key[i + 1]
+            phrase_characters[index // 64] |= 1 << (index % 64)
     return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
-            partial, wide_phrases, filter_bits, bigram_filter)
+            partial, wide_phrases, change_bits, change_filter, phrase_characters, change_tables)
 
 
 def package_version(package):
@@ -195,9 +274,10 @@ def array_lines(values, fmt, per_line):
 
 def write_file(path, dictionary, direction, built):
     (first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial, wide_phrases,
-     filter_bits, bigram_filter) = built
+     change_bits, change_filter, phrase_characters, (slot_bits, change_slots, change_tails)) = built
     size = (4 * len(first_regions) + 8 * len(buckets) + 4 * len(groups) + len(entries) +
-            8 * len(bigram_filter))
+            8 * len(change_filter) + 8 * len(phrase_characters) +
+            8 * len(change_slots) + len(change_tails))
     lines = [
         "// SPDX-License-Identifier: Apache-2.0",
         "// Generated by tools/gen_phrase_tables.py from OpenCC's %s dictionary" % dictionary,
@@ -223,9 +303,17 @@ def write_file(path, dictionary, direction, built):
     lines += array_lines(wide_phrases, "0x%X", 3)
     lines += ["};", "const unsigned char kEntries[%d] = {" % len(entries)]
     lines += array_lines(list(entries), "0x%02X", 16)
-    lines += ["};", "constexpr unsigned kFilterBits = %d;" % filter_bits,
-              "alignas(64) const std::uint64_t kBigramFilter[%d] = {" % len(bigram_filter)]
-    lines += array_lines(bigram_filter, "0x%016X", 4)
+    lines += ["};", "constexpr unsigned kChangeBits = %d;" % change_bits,
+              "alignas(64) const std::uint64_t kChangeFilter[%d] = {" % len(change_filter)]
+    lines += array_lines(change_filter, "0x%016X", 4)
+    lines += ["};", "alignas(64) const std::uint64_t kPhraseCharacters[%d] = {"
+              % len(phrase_characters)]
+    lines += array_lines(phrase_characters, "0x%016X", 4)
+    lines += ["};", "constexpr unsigned kChangeSlotBits = %d;" % slot_bits,
+              "alignas(64) const std::uint64_t kChangeSlots[%d] = {" % len(change_slots)]
+    lines += array_lines(change_slots, "0x%X", 8)
+    lines += ["};", "const unsigned char kChangeTails[%d] = {" % len(change_tails)]
+    lines += array_lines(list(change_tails), "0x%02X", 16)
     lines += ["};"]
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
@@ -237,8 +325,9 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     encode = read_cp936_encode()
     with tempfile.TemporaryDirectory() as work_dir:
-        for file_name, dictionary, direction in TABLES:
-            built = build(read_dictionary(dictionary, work_dir), encode)
+        for file_name, dictionary, direction, character_table in TABLES:
+            built = build(read_dictionary(dictionary, work_dir), encode,
+                          read_character_table(character_table))
             write_file(os.path.join(out_dir, file_name), dictionary, direction, built)
             kept, dropped, partial = built[5], built[6], built[7]
             print("%s: %d phrases kept, %d of them with characters outside the code page "

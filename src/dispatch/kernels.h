@@ -48,6 +48,19 @@ using LongLoop = Cursor(const unsigned char* p, const unsigned char* end, unsign
 // table; returns where it stopped, at a character.
 using MapLoop = unsigned char*(const std::uint16_t* table, unsigned char* p,
                                const unsigned char* end);
+// The blocks of the mapping by phrase (mapping/phrase_map.cpp): `blocks`
+// 64-byte blocks from p (at a character), mapped character by character
+// with `table` into out (the text is only read; a character at the last
+// byte of the last block takes out[64 * blocks] too), and for block b:
+// bit i of starts[b] set when a double-byte character starts at its byte i,
+// bit i of candidates[b] when, besides, the character after it is
+// double-byte and their bigram passes `filter` (2^bits bits, bit
+// tables::filter_bit(first, second, bits)). Reads the 64 bytes after the
+// last block.
+using PhraseBlockLoop = void(const std::uint16_t* table, const std::uint64_t* filter,
+                             unsigned bits, const unsigned char* p, std::size_t blocks,
+                             unsigned char* out, std::uint64_t* starts,
+                             std::uint64_t* candidates);
 // The validating loops (standard/kernel.h): bytes to bytes, GBK to UTF-16,
 // UTF-16 to GBK.
 using ByteLoop = standard::kernel_fn<unsigned char, unsigned char>;
@@ -84,8 +97,11 @@ enum class Kernel : unsigned {
     gb18030_to_utf16,
     utf8_to_gb18030,
     utf16_to_gb18030,
+    // The blocks of the mapping by phrase: mapped by character, and the
+    // places found where the mapping by phrase may differ. (PhraseBlockLoop)
+    phrase_blocks,
 };
-constexpr std::size_t kKernelCount = 12;
+constexpr std::size_t kKernelCount = 13;
 
 constexpr std::size_t index_of(Kernel k) { return static_cast<std::size_t>(k); }
 
@@ -97,6 +113,7 @@ struct KernelFunction {
     ByteLoop* byte_loop = nullptr;
     DecodeUtf16Loop* decode_utf16_loop = nullptr;
     EncodeUtf16Loop* encode_utf16_loop = nullptr;
+    PhraseBlockLoop* phrase_block_loop = nullptr;
 
     constexpr KernelFunction() = default;
     constexpr KernelFunction(LongLoop* f) : long_loop(f) {}
@@ -104,6 +121,7 @@ struct KernelFunction {
     constexpr KernelFunction(ByteLoop* f) : byte_loop(f) {}
     constexpr KernelFunction(DecodeUtf16Loop* f) : decode_utf16_loop(f) {}
     constexpr KernelFunction(EncodeUtf16Loop* f) : encode_utf16_loop(f) {}
+    constexpr KernelFunction(PhraseBlockLoop* f) : phrase_block_loop(f) {}
 };
 
 // Processor features a version may need beyond its level (CpuFeatures).
@@ -157,6 +175,9 @@ struct Kernels {
 
     LongLoop* long_loop(Kernel k) const { return function[index_of(k)].long_loop; }
     MapLoop* map_loop(Kernel k) const { return function[index_of(k)].map_loop; }
+    PhraseBlockLoop* phrase_block_loop(Kernel k) const {
+        return function[index_of(k)].phrase_block_loop;
+    }
     ByteLoop* byte_loop(Kernel k) const { return function[index_of(k)].byte_loop; }
     DecodeUtf16Loop* decode_utf16_loop(Kernel k) const {
         return function[index_of(k)].decode_utf16_loop;

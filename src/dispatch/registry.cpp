@@ -19,6 +19,7 @@ ByteLoop standard_utf8_to_gbk_avx2;
 LongLoop gbk_to_utf8_long_avx512;
 LongLoop gbk_to_utf16_long_avx512;
 MapLoop map_characters_long_avx512;
+PhraseBlockLoop phrase_blocks_avx512;
 LongLoop utf8_to_gbk_long_avx512;
 ByteLoop standard_utf8_to_gbk_avx512;
 ByteLoop standard_gbk_to_utf8_avx512;
@@ -36,8 +37,8 @@ namespace {
 // Every version of every kernel: kernel, name, level, the features it needs
 // beyond its level, function, and the families where the choice at load
 // passes it over for a lower version that measured faster there (on AMD
-// Zen 5: the vector loops from UTF-8 to GBK and GB18030 and the mapping
-// lose to the AVX2 or plain ones on Chinese text in cache, and so does the legacy GBK to UTF-8 one,
+// Zen 5: the vector loops from UTF-8 to GBK and GB18030 lose to the AVX2
+// ones on Chinese text in cache, and so does the legacy GBK to UTF-8 one,
 // whose plain loop needs no validation; bench/README.md). A kernel with no
 // plain version is done by its converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
@@ -62,7 +63,9 @@ constexpr Variant kVariants[] = {
      gbk_to_utf8_long_avx512, kAmdZen},
     {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
-     map_characters_long_avx512, kAmdZen},
+     map_characters_long_avx512},
+    {Kernel::phrase_blocks, "phrase_blocks", Isa::avx512, kFastPext | kVbmi | kVbmi2,
+     phrase_blocks_avx512},
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
      utf8_to_gbk_long_avx512, kAmdZen},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx512, kFastPext | kVbmi2,

@@ -20,12 +20,16 @@ namespace to_simplified {
 const PhraseDictionary kPhrasesToTraditional = {
     to_traditional::kFirstRegions, to_traditional::kBuckets, to_traditional::kGroups,
     to_traditional::kEntries, to_traditional::kWidePhrases, to_traditional::kMaxPhraseBytes,
-    to_traditional::kBigramFilter, to_traditional::kFilterBits};
+    to_traditional::kChangeFilter, to_traditional::kChangeBits,
+    to_traditional::kPhraseCharacters, to_traditional::kChangeSlots, to_traditional::kChangeTails,
+    to_traditional::kChangeSlotBits};
 
 const PhraseDictionary kPhrasesToSimplified = {
     to_simplified::kFirstRegions, to_simplified::kBuckets, to_simplified::kGroups,
     to_simplified::kEntries, to_simplified::kWidePhrases, to_simplified::kMaxPhraseBytes,
-    to_simplified::kBigramFilter, to_simplified::kFilterBits};
+    to_simplified::kChangeFilter, to_simplified::kChangeBits,
+    to_simplified::kPhraseCharacters, to_simplified::kChangeSlots, to_simplified::kChangeTails,
+    to_simplified::kChangeSlotBits};
 
 }  // namespace tables
 }  // namespace vantrel

@@ -37,10 +37,7 @@ extern const WideCharacters kWideToTraditional VANTREL_HIDDEN;
 extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 
 // A phrase dictionary of one direction, looked up by the first two
-// characters of a phrase (its bigram). A small dictionary has a filter of
-// one bit per bigram (2^filter_bits bits, at most one in 32 set), which tells
-// most bigrams that start no phrase without reading the dictionary; a large
-// one has none (filter_bits 0). The phrases that share a first
+// characters of a phrase (its bigram). The phrases that share a first
 // character have a region of their own, so the regions of a text's frequent
 // characters stay in cache, and a lookup reads one region entry and one
 // 8-byte bucket:
@@ -57,9 +54,18 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //       the phrase's characters after the bigram (2 * (n - 2) bytes)
 //       the mapped phrase (2 * n bytes)
 //     and a 0 byte after the last one; eight bytes follow the last group;
-//   bigram_filter, when filter_bits is not 0, has the bit
-//     filter_bit(first, second, filter_bits) set for every bigram of the
-//     dictionary (bit b: bit b % 64 of word b / 64);
+//   change_filter has the bit filter_bit(first, second, change_bits) set
+//     for the bigram of every phrase whose mapped form differs from its
+//     characters mapped one at a time (at most one bit in 64 set);
+//   change_slots and change_tails index the phrases that change the text
+//     alone, by bigram: the bigram of key first << 16 | second sits in the
+//     first of the 2^change_slot_bits slots from (key * kPhraseHash) >>
+//     (32 - change_slot_bits) on whose low 32 bits are that key or
+//     0xFFFFFFFF (empty); its high 32 bits are the offset in change_tails of
+//     its phrases, each as n and the characters after the bigram, and a 0
+//     byte after the last one;
+//   phrase_characters has bit (lead - 0x81) * 256 + trail set (bit b % 64
+//     of word b / 64) for every character that some phrase holds;
 //   wide_phrases lists the characters of mapped phrases that the code page
 //     does not hold (the phrase keeps the source character there), for text
 //     that can hold them: the offset of the phrase's record (its byte n) in
@@ -74,8 +80,12 @@ struct PhraseDictionary {
     const unsigned char* entries;
     const std::uint32_t* wide_phrases;
     std::size_t max_phrase_bytes;  // the longest phrase, in bytes
-    const std::uint64_t* bigram_filter;
-    unsigned filter_bits;
+    const std::uint64_t* change_filter;
+    unsigned change_bits;
+    const std::uint64_t* phrase_characters;
+    const std::uint64_t* change_slots;
+    const unsigned char* change_tails;
+    unsigned change_slot_bits;
 };
 
 extern const PhraseDictionary kPhrasesToTraditional VANTREL_HIDDEN;
@@ -112,12 +122,32 @@ inline std::uint32_t filter_bit(std::uint32_t first, std::uint32_t second, unsig
     return ((first << 16 | second) * kPhraseHash) >> (32 - bits);
 }
 
-// Whether the filter (filter_bits not 0) lets that bigram pass: always when
-// some phrase starts with it, seldom otherwise. One load from at most 8 KB.
-inline bool may_have_phrases(const PhraseDictionary& d, std::uint32_t first,
-                             std::uint32_t second) {
-    const std::uint32_t bit = filter_bit(first, second, d.filter_bits);
-    return (d.bigram_filter[bit / 64] >> (bit % 64) & 1u) != 0;
+// Whether the change filter lets that bigram pass: always when some phrase
+// that starts with it maps otherwise than its characters do.
+inline bool may_change(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
+    const std::uint32_t bit = filter_bit(first, second, d.change_bits);
+    return (d.change_filter[bit / 64] >> (bit % 64) & 1u) != 0;
+}
+
+// The phrases that change the text and start with the bigram of first
+// character `first` and second character `second` (format above), or null
+// when none does.
+inline const unsigned char* changing_phrases(const PhraseDictionary& d, std::uint32_t first,
+                                             std::uint32_t second) {
+    const std::uint32_t key = first << 16 | second;
+    const std::uint32_t last = (1u << d.change_slot_bits) - 1;
+    for (std::uint32_t slot = (key * kPhraseHash) >> (32 - d.change_slot_bits);;
+         slot = (slot + 1) & last) {
+        const std::uint64_t held = d.change_slots[slot];
+        if (static_cast<std::uint32_t>(held) == key) return d.change_tails + (held >> 32);
+        if (static_cast<std::uint32_t>(held) == 0xFFFFFFFFu) return nullptr;
+    }
+}
+
+// Whether some phrase holds the character of index `first` ((lead - 0x81) *
+// 256 + trail).
+inline bool in_some_phrase(const PhraseDictionary& d, std::uint32_t first) {
+    return (d.phrase_characters[first / 64] >> (first % 64) & 1u) != 0;
 }
 
 // The bucket where the bigram of first character `first` ((lead - 0x81) *

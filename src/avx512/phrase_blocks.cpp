@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: Apache-2.0
+// The blocks of the mapping by phrase, AVX-512 level (with VBMI and VBMI2):
+// a 64-byte block a step, in one loop, the block's characters mapped one at
+// a time (as avx512/map_characters.cpp maps them, but into a buffer) and
+// the characters found where a phrase that changes the text may start.
+// Those followed by a double-byte character are compressed to byte
+// positions, each position becomes the 32-bit key of its bigram through one
+// two-register byte permute, and the keys' filter bits are gathered sixteen
+// at a time. The two lookups share the block's loads and masks, and the
+// processor overlaps their gathers.
+#include "avx512/begin.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "avx512/table_gather.h"
+#include "dispatch/isa_target.h"
+#include "dispatch/kernels.h"
+#include "generic/code_layout.h"
+#include "mapping/pair_starts.h"
+#include "tables/script_tables.h"
+
+#if VANTREL_X86_VARIANTS
+namespace vantrel {
+namespace codec {
+namespace {
+
+// Bytes 0x81-0xFE, the lead bytes' range.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline std::uint64_t lead_range(__m512i bytes) {
+    return _mm512_mask_cmple_epu8_mask(
+        _mm512_cmpge_epu8_mask(bytes, _mm512_set1_epi8(static_cast<char>(0x81))), bytes,
+        _mm512_set1_epi8(static_cast<char>(0xFE)));
+}
+
+// The lanes of the sixteen characters at the byte positions of `positions`
+// (in the low bytes of its 32-bit lanes) whose bigram passes the filter.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
+    __m512i positions, __mmask16 lanes, __m512i text, __m512i next, const std::uint64_t* filter,
+    __m128i shift) {
+    // Byte k of each lane from byte position + (2, 3, 1, 0)[k]: the key
+    // (lead - 0x81) << 24 | trail << 16 | second trail << 8 | second lead.
+    const __m512i index =
+        _mm512_maskz_add_epi32(0xFFFF, _mm512_mullo_epi32(positions, _mm512_set1_epi32(0x01010101)),
+                               _mm512_set1_epi32(0x00010302));
+    const __m512i key =
+        _mm512_maskz_sub_epi32(0xFFFF, _mm512_permutex2var_epi8(text, index, next),
+                               _mm512_set1_epi32(static_cast<int>(0x81000000u)));
+    const __m512i bit = _mm512_srl_epi32(
+        _mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))), shift);
+    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes,
+                                                      _mm512_srli_epi32(bit, 5), filter, 4);
+    return _mm512_mask_test_epi32_mask(
+        lanes, words,
+        _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_and_si512(bit, _mm512_set1_epi32(31))));
+}
+
+// The new forms of the characters that start at the set bits of `starts`
+// in `text` (at most 32), put back in place; the other bytes as they were.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i map_block(
+    const std::uint16_t* table, __m512i text, std::uint64_t starts) {
+    const __m512i lead_base = _mm512_set1_epi32(0x81);
+    const unsigned count = static_cast<unsigned>(__builtin_popcountll(starts));
+    const __m512i lead_bytes = _mm512_maskz_compress_epi8(starts, text);
+    const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
+    // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
+    const __m512i index_lo = _mm512_or_si512(
+        _mm512_slli_epi32(
+            _mm512_maskz_sub_epi32(0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(lead_bytes)),
+                                   lead_base),
+            8),
+        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trail_bytes)));
+    const __m512i new_lo = table_gather::entries16(
+        table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)));
+    __m256i new_leads = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
+    __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
+    if (count > 16) {
+        const __m512i index_hi = _mm512_or_si512(
+            _mm512_slli_epi32(
+                _mm512_maskz_sub_epi32(
+                    0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(lead_bytes, 1)),
+                    lead_base),
+                8),
+            _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trail_bytes, 1)));
+        const __m512i new_hi = table_gather::entries16(
+            table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
+        new_leads = _mm256_inserti128_si256(new_leads,
+                                            _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
+        new_trails = _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
+    }
+    const __m512i result = _mm512_mask_expand_epi8(text, starts, _mm512_zextsi256_si512(new_leads));
+    return _mm512_mask_expand_epi8(result, starts << 1, _mm512_zextsi256_si512(new_trails));
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint16_t* table,
+                                                     const std::uint64_t* filter, unsigned bits,
+                                                     const unsigned char* p, std::size_t blocks,
+                                                     unsigned char* out, std::uint64_t* starts,
+                                                     std::uint64_t* candidates) {
+    const __m512i iota = _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50,
+                                         49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36,
+                                         35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22,
+                                         21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7,
+                                         6, 5, 4, 3, 2, 1, 0);
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(32 - bits));
+    __m512i text = _mm512_loadu_si512(p);
+    std::uint64_t leads = lead_range(text);
+    std::uint64_t carry = 0;  // a character at the last byte of the block before
+    for (std::size_t b = 0; b < blocks; ++b, p += 64, out += 64) {
+        const __m512i next = _mm512_loadu_si512(p + 64);
+        const std::uint64_t next_leads = lead_range(next);
+        const std::uint64_t block_starts = mapping::pair_starts(leads & ~carry);
+        starts[b] = block_starts;
+        // A character at the last byte is mapped after the next block's
+        // store, which holds its trail byte.
+        const std::uint64_t whole = block_starts & ~(std::uint64_t{1} << 63);
+        _mm512_storeu_si512(out, whole != 0 ? map_block(table, text, whole) : text);
+        if (carry != 0) {
+            const unsigned pair = table[(p[-1] - 0x81u) * 256u + p[0]];
+            out[-1] = static_cast<unsigned char>(pair >> 8);
+            out[0] = static_cast<unsigned char>(pair);
+        }
+        carry = block_starts >> 63;
+        // Characters followed by a lead byte, that is by a double-byte
+        // character.
+        const std::uint64_t followed = block_starts & (leads >> 2 | next_leads << 62);
+        std::uint64_t found = 0;
+        if (followed != 0) {
+            const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
+            const __m512i positions = _mm512_maskz_compress_epi8(followed, iota);
+            std::uint32_t lanes = pass_filter(
+                _mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions)),
+                static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)), text, next, filter, shift);
+            if (count > 16) {
+                lanes |= static_cast<std::uint32_t>(pass_filter(
+                             _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1)),
+                             static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)), text, next,
+                             filter, shift))
+                         << 16;
+            }
+            found = _pdep_u64(lanes, followed);
+        }
+        candidates[b] = found;
+        text = next;
+        leads = next_leads;
+    }
+    if (carry != 0) {
+        const unsigned pair = table[(p[-1] - 0x81u) * 256u + p[0]];
+        out[-1] = static_cast<unsigned char>(pair >> 8);
+        out[0] = static_cast<unsigned char>(pair);
+    }
+}
+
+}  // namespace codec
+}  // namespace vantrel
+#endif
+
+#include "avx512/end.h"
