@@ -86,6 +86,12 @@ def cell(entry, contender, short):
     return "" if rate is None else f"{rate:.0f}"
 
 
+def fastest_peer(entry):
+    rates = {c: value(entry, c + "_MB/s") for c in PEERS}
+    rates = {c: v for c, v in rates.items() if v is not None}
+    return max(rates, key=rates.get) if rates else None
+
+
 def main_table(results):
     print("MB/s of input (ns per call for the short text), medians over rounds; ratio = "
           f"{OURS} / fastest peer ({', '.join(PEERS)}), median over rounds, ± its spread "
@@ -108,9 +114,7 @@ def main_table(results):
                     cells.append("")
                 else:
                     cells.append(cell(entry, c, short))
-            rates = {c: value(entry, c + "_MB/s") for c in PEERS}
-            rates = {c: v for c, v in rates.items() if v is not None}
-            best = max(rates, key=rates.get) if rates else None
+            best = fastest_peer(entry)
             ratio = spread = phrase_ratio = phrase_spread = share = ""
             if best and value(entry, f"{ours}/{best}") is not None:
                 ratio = f"{value(entry, f'{ours}/{best}'):.2f}x"
@@ -147,6 +151,34 @@ def gb18030_table(results):
     print("\n".join(rows))
 
 
+def gb18030_goals(results):
+    """The GB18030 goals: to and from UTF-8 at least 3x the fastest peer on
+    every text, and at least 0.8 of the library's GBK speed on every text
+    without four-byte sequences."""
+    peers_met, peers_missed, share_met, share_missed = [], [], [], []
+    for case in ("gb18030_to_utf8", "utf8_to_gb18030"):
+        for text in TEXTS:
+            entry = results.get((case, text))
+            if entry is None or entry["median"] is None:
+                continue
+            best = fastest_peer(entry)
+            ratio = best and value(entry, f"{OURS}/{best}")
+            if ratio is not None:
+                (peers_met if ratio >= 3 else peers_missed).append(f"{case}/{text} {ratio:.2f}x")
+            share = value(entry, f"{OURS}/{GBK_TWIN}")
+            if share is not None and value(entry, "four_byte_sequences") == 0:
+                (share_met if share >= 0.8 else share_missed).append(f"{case}/{text} {share:.2f}")
+    if not (peers_met or peers_missed):
+        return
+    print("\nGB18030 goals")
+    print(f"- to and from UTF-8, 3x the fastest peer: met on {len(peers_met)} of "
+          f"{len(peers_met) + len(peers_missed)}"
+          + (f"; not met: {', '.join(peers_missed)}" if peers_missed else ""))
+    print(f"- 0.8 of the library's GBK speed, texts without four-byte sequences: met on "
+          f"{len(share_met)} of {len(share_met) + len(share_missed)}"
+          + (f"; not met: {', '.join(share_missed)}" if share_missed else ""))
+
+
 def placements_table(results):
     rows = []
     for case in CASES:
@@ -176,6 +208,7 @@ def main():
     results = read(sys.argv[1])
     main_table(results)
     gb18030_table(results)
+    gb18030_goals(results)
     placements_table(results)
     errors = []
     for (case, text), entry in sorted(results.items()):
