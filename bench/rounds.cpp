@@ -38,6 +38,9 @@ constexpr int kPlacements = kOffsets * kOffsets;
 constexpr size_t kPage = 4096;
 constexpr size_t kSlack = 64;  // zero bytes after each input (terminator, over-reads)
 
+// A text's input starts a page; its output starts half a page further.
+constexpr size_t kTextOutputOffset = kPage / 2;
+
 size_t input_offset(int i) { return 5 * static_cast<size_t>(i); }
 size_t output_offset(int j) { return 261 * static_cast<size_t>(j); }
 
@@ -95,10 +98,12 @@ struct CaseRun {
     std::vector<std::vector<std::vector<double>>> history;
 
     char* input_at(size_t c, int i) {
-        return inputs[c].get() + (placements ? static_cast<size_t>(i) * kPage + input_offset(i) : 0);
+        return inputs[c].get() +
+               (placements ? static_cast<size_t>(i) * kPage + input_offset(i) : 0);
     }
-    char* output_at(int j) { return output.get() + (placements ? output_offset(j) : 0); }
-    size_t room_at(size_t c) const { return contenders[c].room; }
+    char* output_at(int j) {
+        return output.get() + (placements ? output_offset(j) : kTextOutputOffset);
+    }
 
     void prepare();
     void check(size_t c);
@@ -124,7 +129,7 @@ void CaseRun::prepare() {
         inputs.push_back(std::move(in));
         room = std::max(room, c.room);
     }
-    output = zeroed((placements ? output_offset(kOffsets - 1) : 0) + room + kSlack);
+    output = zeroed((placements ? output_offset(kOffsets - 1) : kTextOutputOffset) + room + kSlack);
     calls.assign(contenders.size(), 1);
     agreement.assign(contenders.size(), -1);
     first_ns.assign(contenders.size(), 0);
@@ -197,7 +202,8 @@ void CaseRun::time_round(benchmark::State& state) {
         const int place = placements ? (p + 17 * round) % kPlacements : 0;
         char* out = output_at(place % kOffsets);
         for (size_t k = 0; k < count; ++k) {
-            const size_t idx = (k + static_cast<size_t>(round) + static_cast<size_t>(place)) % count;
+            const size_t idx =
+                (k + static_cast<size_t>(round) + static_cast<size_t>(place)) % count;
             const size_t c = live[idx];
             const Contender& x = contenders[c];
             const std::uint64_t t =

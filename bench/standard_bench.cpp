@@ -151,20 +151,29 @@ Contender icu_call(IcuPeer& icu, IcuConvert f, const std::string& input, size_t 
                      });
 }
 
+using vantrel::gb18030_to_utf16_decoder;
+using vantrel::gb18030_to_utf8_decoder;
+using vantrel::gbk_to_utf16_decoder;
+using vantrel::gbk_to_utf8_decoder;
+using vantrel::utf16_to_gbk_encoder;
+using vantrel::utf8_to_gb18030_encoder;
+using vantrel::utf8_to_gbk_encoder;
+
 void add_gbk_cases(StandardPeers& p, const Texts& t) {
-    const size_t g2u = vantrel::gbk_to_utf8_decoder::max_output_length(t.gbk.size());
+    const size_t g2u = gbk_to_utf8_decoder::max_output_length(t.gbk.size());
     add_case("standard_gbk_to_utf8/" + t.name,
-             {call<coder<vantrel::gbk_to_utf8_decoder>>("vantrel", Role::ours, t.gbk, g2u, t.utf8),
+             {call<coder<gbk_to_utf8_decoder>>("vantrel", Role::ours, t.gbk, g2u, t.utf8),
               iconv_call(p.iconv_gbk_to_utf8, t.gbk, g2u, t.utf8),
               icu_call(p.icu, &IcuPeer::gbk_to_utf8, t.gbk, g2u, t.utf8),
 #ifdef VANTREL_BENCH_ENCODING_RS
-              call<rs_bytes<encoding_rs_peer_gbk_to_utf8>>("encoding_rs", Role::peer, t.gbk, g2u, t.utf8),
+              call<rs_bytes<encoding_rs_peer_gbk_to_utf8>>("encoding_rs", Role::peer, t.gbk,
+                                                           g2u, t.utf8),
 #endif
              },
              false);
-    const size_t u2g = vantrel::utf8_to_gbk_encoder::max_output_length(t.utf8.size());
+    const size_t u2g = utf8_to_gbk_encoder::max_output_length(t.utf8.size());
     add_case("standard_utf8_to_gbk/" + t.name,
-             {call<coder<vantrel::utf8_to_gbk_encoder>>("vantrel", Role::ours, t.utf8, u2g, t.gbk),
+             {call<coder<utf8_to_gbk_encoder>>("vantrel", Role::ours, t.utf8, u2g, t.gbk),
               iconv_call(p.iconv_utf8_to_gbk, t.utf8, u2g, t.gbk),
               icu_call(p.icu, &IcuPeer::utf8_to_gbk, t.utf8, u2g, t.gbk),
 #ifdef VANTREL_BENCH_ENCODING_RS
@@ -172,18 +181,20 @@ void add_gbk_cases(StandardPeers& p, const Texts& t) {
 #endif
              },
              false);
-    const size_t g16 = 2 * vantrel::gbk_to_utf16_decoder::max_output_length(t.gbk.size());
+    const size_t g16 = 2 * gbk_to_utf16_decoder::max_output_length(t.gbk.size());
     add_case("standard_gbk_to_utf16/" + t.name,
-             {call<decoder_to_utf16<vantrel::gbk_to_utf16_decoder>>("vantrel", Role::ours, t.gbk, g16, t.utf16),
+             {call<decoder_to_utf16<gbk_to_utf16_decoder>>("vantrel", Role::ours, t.gbk, g16,
+                                                            t.utf16),
               iconv_call(p.iconv_gbk_to_utf16, t.gbk, g16, t.utf16),
               icu_call(p.icu, &IcuPeer::gbk_to_utf16, t.gbk, g16, t.utf16),
 #ifdef VANTREL_BENCH_ENCODING_RS
-              call<rs_units<encoding_rs_peer_gbk_to_utf16>>("encoding_rs", Role::peer, t.gbk, g16, t.utf16),
+              call<rs_units<encoding_rs_peer_gbk_to_utf16>>("encoding_rs", Role::peer, t.gbk,
+                                                            g16, t.utf16),
 #endif
              },
              false);
     // MB/s count the UTF-16 input's bytes, two a unit.
-    const size_t u16 = vantrel::utf16_to_gbk_encoder::max_output_length(t.utf16.size() / 2);
+    const size_t u16 = utf16_to_gbk_encoder::max_output_length(t.utf16.size() / 2);
     add_case("standard_utf16_to_gbk/" + t.name,
              {call<utf16_to_gbk>("vantrel", Role::ours, t.utf16, u16, t.gbk),
               iconv_call(p.iconv_utf16_to_gbk, t.utf16, u16, t.gbk),
@@ -217,46 +228,53 @@ void add_gb18030_cases(StandardPeers& p, const Texts& t) {
     const bool has_gbk = !t.gbk.empty();
     const std::vector<std::pair<std::string, double>> constants = {
         {"four_byte_sequences", four_byte_sequences(t.gb18030)}};
+    const std::string& g = t.gb18030;
 
-    const size_t g2u = vantrel::gb18030_to_utf8_decoder::max_output_length(t.gb18030.size());
-    std::vector<Contender> g2u_contenders = {
-        call<coder<vantrel::gb18030_to_utf8_decoder>>("vantrel", Role::ours, t.gb18030, g2u, t.utf8),
-        iconv_call(p.iconv_gb18030_to_utf8, t.gb18030, g2u, t.utf8),
-        icu_call(p.icu_gb18030, &IcuPeer::gbk_to_utf8, t.gb18030, g2u, t.utf8),
+    const size_t g2u = gb18030_to_utf8_decoder::max_output_length(g.size());
+    std::vector<Contender> to_utf8 = {
+        call<coder<gb18030_to_utf8_decoder>>("vantrel", Role::ours, g, g2u, t.utf8),
+        iconv_call(p.iconv_gb18030_to_utf8, g, g2u, t.utf8),
+        icu_call(p.icu_gb18030, &IcuPeer::gbk_to_utf8, g, g2u, t.utf8),
 #ifdef VANTREL_BENCH_ENCODING_RS
-        call<rs_bytes<encoding_rs_peer_gb18030_to_utf8>>("encoding_rs", Role::peer, t.gb18030, g2u, t.utf8),
+        call<rs_bytes<encoding_rs_peer_gb18030_to_utf8>>("encoding_rs", Role::peer, g, g2u,
+                                                         t.utf8),
 #endif
     };
     if (has_gbk)
-        g2u_contenders.push_back(call<coder<vantrel::gbk_to_utf8_decoder>>("vantrel_gbk", Role::ours, t.gbk, g2u, t.utf8));
-    add_case("gb18030_to_utf8/" + t.name, std::move(g2u_contenders), short_call, constants);
+        to_utf8.push_back(
+            call<coder<gbk_to_utf8_decoder>>("vantrel_gbk", Role::ours, t.gbk, g2u, t.utf8));
+    add_case("gb18030_to_utf8/" + t.name, std::move(to_utf8), short_call, constants);
 
-    const size_t u2g = vantrel::utf8_to_gb18030_encoder::max_output_length(t.utf8.size());
-    std::vector<Contender> u2g_contenders = {
-        call<coder<vantrel::utf8_to_gb18030_encoder>>("vantrel", Role::ours, t.utf8, u2g, t.gb18030),
-        iconv_call(p.iconv_utf8_to_gb18030, t.utf8, u2g, t.gb18030),
-        icu_call(p.icu_gb18030, &IcuPeer::utf8_to_gbk, t.utf8, u2g, t.gb18030),
+    const size_t u2g = utf8_to_gb18030_encoder::max_output_length(t.utf8.size());
+    std::vector<Contender> from_utf8 = {
+        call<coder<utf8_to_gb18030_encoder>>("vantrel", Role::ours, t.utf8, u2g, g),
+        iconv_call(p.iconv_utf8_to_gb18030, t.utf8, u2g, g),
+        icu_call(p.icu_gb18030, &IcuPeer::utf8_to_gbk, t.utf8, u2g, g),
 #ifdef VANTREL_BENCH_ENCODING_RS
-        rs_from_utf8<encoding_rs_peer_utf8_to_gb18030>(t.utf8, u2g, t.gb18030),
+        rs_from_utf8<encoding_rs_peer_utf8_to_gb18030>(t.utf8, u2g, g),
 #endif
     };
     if (has_gbk)
-        u2g_contenders.push_back(call<coder<vantrel::utf8_to_gbk_encoder>>("vantrel_gbk", Role::ours, t.utf8, u2g, t.gbk));
-    add_case("utf8_to_gb18030/" + t.name, std::move(u2g_contenders), short_call, constants);
+        from_utf8.push_back(
+            call<coder<utf8_to_gbk_encoder>>("vantrel_gbk", Role::ours, t.utf8, u2g, t.gbk));
+    add_case("utf8_to_gb18030/" + t.name, std::move(from_utf8), short_call, constants);
 
     if (short_call) return;
-    const size_t g16 = 2 * vantrel::gb18030_to_utf16_decoder::max_output_length(t.gb18030.size());
-    std::vector<Contender> g16_contenders = {
-        call<decoder_to_utf16<vantrel::gb18030_to_utf16_decoder>>("vantrel", Role::ours, t.gb18030, g16, t.utf16),
-        iconv_call(p.iconv_gb18030_to_utf16, t.gb18030, g16, t.utf16),
-        icu_call(p.icu_gb18030, &IcuPeer::gbk_to_utf16, t.gb18030, g16, t.utf16),
+    const size_t g16 = 2 * gb18030_to_utf16_decoder::max_output_length(g.size());
+    std::vector<Contender> to_utf16 = {
+        call<decoder_to_utf16<gb18030_to_utf16_decoder>>("vantrel", Role::ours, g, g16,
+                                                          t.utf16),
+        iconv_call(p.iconv_gb18030_to_utf16, g, g16, t.utf16),
+        icu_call(p.icu_gb18030, &IcuPeer::gbk_to_utf16, g, g16, t.utf16),
 #ifdef VANTREL_BENCH_ENCODING_RS
-        call<rs_units<encoding_rs_peer_gb18030_to_utf16>>("encoding_rs", Role::peer, t.gb18030, g16, t.utf16),
+        call<rs_units<encoding_rs_peer_gb18030_to_utf16>>("encoding_rs", Role::peer, g, g16,
+                                                          t.utf16),
 #endif
     };
     if (has_gbk)
-        g16_contenders.push_back(call<decoder_to_utf16<vantrel::gbk_to_utf16_decoder>>("vantrel_gbk", Role::ours, t.gbk, g16, t.utf16));
-    add_case("gb18030_to_utf16/" + t.name, std::move(g16_contenders), false, constants);
+        to_utf16.push_back(call<decoder_to_utf16<gbk_to_utf16_decoder>>(
+            "vantrel_gbk", Role::ours, t.gbk, g16, t.utf16));
+    add_case("gb18030_to_utf16/" + t.name, std::move(to_utf16), false, constants);
 }
 
 }  // namespace
