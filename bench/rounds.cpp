@@ -110,6 +110,12 @@ struct CaseRun {
     void calibrate(size_t c);
     void time_round(benchmark::State& state);
     void release();
+
+    Clock clock() const { return placements ? Clock::ticks : Clock::thread_cpu; }
+    // Nanoseconds from a difference of clock().
+    double ns(std::uint64_t t) const {
+        return placements ? static_cast<double>(t) / ticks_per_ns : static_cast<double>(t);
+    }
 };
 
 void CaseRun::prepare() {
@@ -148,9 +154,9 @@ void CaseRun::check(size_t c) {
     for (int p = 0; p < places; ++p) {
         char* out = output_at(p % kOffsets);
         std::memset(out, 0x55, k.room);
-        const std::uint64_t start = ticks();
+        const std::uint64_t start = read_clock(clock());
         size_t n = k.once(out, k.room, input_at(c, p / kOffsets), k.input->size());
-        if (p == 0) first_ns[c] = static_cast<double>(ticks() - start) / ticks_per_ns;
+        if (p == 0) first_ns[c] = ns(read_clock(clock()) - start);
         if (n != kFailed && k.terminated) n = strnlen(out, k.room);
         const Verdict v = k.check(n == kFailed ? std::string_view() : std::string_view(out, n));
         agreement[c] = v.agreement;
@@ -178,16 +184,15 @@ void CaseRun::calibrate(size_t c) {
     long n = 1;
     if (!placements && first_ns[c] >= 10 * target_ns) return;
     for (;;) {
-        double ns = 0;
+        double fastest = 0;
         for (int i = 0; i < 3; ++i) {
-            const double t = static_cast<double>(
-                k.batch(output_at(0), k.room, input_at(c, 0), k.input->size(), n));
-            ns = i == 0 ? t : std::min(ns, t);
-            if (ns >= 10 * target_ns * ticks_per_ns) break;  // a long text: once is enough
+            const double t =
+                ns(k.batch(output_at(0), k.room, input_at(c, 0), k.input->size(), n, clock()));
+            fastest = i == 0 ? t : std::min(fastest, t);
+            if (fastest >= 10 * target_ns) break;  // a long text: once is enough
         }
-        ns /= ticks_per_ns;
-        if (ns >= target_ns || n >= (1L << 30)) break;
-        const double factor = ns > 0 ? std::min(10.0, 1.2 * target_ns / ns) : 10.0;
+        if (fastest >= target_ns || n >= (1L << 30)) break;
+        const double factor = fastest > 0 ? std::min(10.0, 1.2 * target_ns / fastest) : 10.0;
         n = std::max(n + 1, static_cast<long>(std::ceil(static_cast<double>(n) * factor)));
     }
     calls[c] = n;
@@ -206,10 +211,10 @@ void CaseRun::time_round(benchmark::State& state) {
                 (k + static_cast<size_t>(round) + static_cast<size_t>(place)) % count;
             const size_t c = live[idx];
             const Contender& x = contenders[c];
-            const std::uint64_t t =
-                x.batch(out, x.room, input_at(c, place / kOffsets), x.input->size(), calls[c]);
+            const std::uint64_t t = x.batch(out, x.room, input_at(c, place / kOffsets),
+                                            x.input->size(), calls[c], clock());
             at_placement[idx][static_cast<size_t>(place)] =
-                static_cast<double>(t) / ticks_per_ns / static_cast<double>(calls[c]);
+                ns(t) / static_cast<double>(calls[c]);
         }
     }
     std::vector<double> mbps(count);

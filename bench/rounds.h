@@ -12,6 +12,11 @@
 // then give the median of each and its spread (the interquartile range over
 // the median, "spread" aggregate).
 //
+// Batches on a text are timed in the thread's CPU time, so that a time slice
+// of another process on the same CPU does not count; the short calls'
+// batches of a few microseconds, which a time slice seldom meets, with the
+// time-stamp counter.
+//
 // A short call (the 24-byte texts) is timed over 256 buffer placements (16
 // input offsets times 16 output offsets, see rounds.cpp): in a round every
 // contender runs a batch at each placement, placement by placement, and its
@@ -38,6 +43,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,6 +70,20 @@ inline std::uint64_t ticks() {
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
 #endif
+}
+
+// The clock of a batch: the time-stamp counter for the short calls' batches
+// of a few microseconds, the thread's CPU time (nanoseconds) for the texts'
+// longer ones, so that a time slice of another process on the same CPU does
+// not count.
+enum class Clock { ticks, thread_cpu };
+
+inline std::uint64_t read_clock(Clock clock) {
+    if (clock == Clock::ticks) return ticks();
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000000000u +
+           static_cast<std::uint64_t>(t.tv_nsec);
 }
 
 // What a contender is in the table: the library, a peer (the ratio is taken
@@ -96,8 +116,10 @@ struct Contender {
     Check check;
     // One call: the output length in bytes, or kFailed.
     std::function<size_t(char* out, size_t room, char* in, size_t n)> once;
-    // `calls` calls on the same buffers; returns the ticks they took.
-    std::function<std::uint64_t(char* out, size_t room, char* in, size_t n, long calls)> batch;
+    // `calls` calls on the same buffers; returns the time they took on `clock`.
+    std::function<std::uint64_t(char* out, size_t room, char* in, size_t n, long calls,
+                                Clock clock)>
+        batch;
 };
 
 // A contender from convert(out, room, in, n) -> output bytes or kFailed.
@@ -117,14 +139,14 @@ Contender contender(std::string name, Role role, const std::string& input, size_
     c.once = [convert](char* out, size_t room_, char* in, size_t n) mutable {
         return static_cast<size_t>(convert(out, room_, in, n));
     };
-    c.batch = [convert](char* out, size_t room_, char* in, size_t n,
-                        long calls) mutable -> std::uint64_t {
-        const std::uint64_t start = ticks();
+    c.batch = [convert](char* out, size_t room_, char* in, size_t n, long calls,
+                        Clock clock) mutable -> std::uint64_t {
+        const std::uint64_t start = read_clock(clock);
         for (long i = 0; i < calls; ++i) {
             benchmark::DoNotOptimize(convert(out, room_, in, n));
             benchmark::ClobberMemory();
         }
-        return ticks() - start;
+        return read_clock(clock) - start;
     };
     return c;
 }
