@@ -5,9 +5,9 @@
 
 namespace bench {
 
-IcuPeer::IcuPeer() {
+IcuPeer::IcuPeer(const char* charset) {
     UErrorCode err = U_ZERO_ERROR;
-    gbk_ = ucnv_open("windows-936-2000", &err);
+    gbk_ = ucnv_open(charset, &err);
     utf8_ = ucnv_open("UTF-8", &err);
     if (U_FAILURE(err)) {
         ucnv_close(gbk_);

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Builds the benchmark (vantrel_bench: the library, iconv, ICU, OpenCC and a
-# plain table loop in one process) and the encoding_rs timer, prepares the
-# texts from Debian's packages, runs both and prints a table of MB/s and
-# ratios per case.
+# Builds the benchmark (vantrel_bench: the library, iconv, ICU, encoding_rs,
+# OpenCC and a plain table loop in one process, every contender of a case in
+# the same rounds), prepares the texts from Debian's packages, runs it and
+# prints a table of MB/s and ratios per case, each ratio with its spread over
+# the rounds; then the processor variants' comparison.
 # Usage: bench/run.sh [--smoke]
 #   --smoke  a few seconds' run that shows everything builds, checks and runs
 # Environment: BUILD_DIR (default build-bench), CARGO (default: cargo on the
 # PATH or in ~/.cargo/bin, else Debian's, installed when missing), BENCH_CPU
-# (the CPU both timing processes are pinned to; default the last allowed).
+# (the CPU the timing processes are pinned to; default the last allowed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 smoke=0
@@ -63,34 +64,39 @@ prepare_standard mixed /usr/share/vim/vim90/tutor/tutor.zh_cn.utf-8 /usr/share/g
 prepare_standard whole "$fortunes/chinese" "$data/man_zh_CN.txt"
 printf 'Hello, 世界! GBK 文本 ok' | to_gbk >"$data/short.gbk"   # 24 bytes
 iconv -f CP936 -t UTF-8 "$data/short.gbk" >"$data/short.utf8"
+cp "$data/short.gbk" "$data/short.std.gbk"
+cp "$data/short.utf8" "$data/short.std.utf8"
+# GB18030: the standard texts in GB18030, and `four`, a text of characters
+# GBK lacks, each four bytes in GB18030: vim-runtime's Korean tutor (Hangul
+# syllables) and Vietnamese one (Latin letters with two diacritics).
+for name in han mixed whole short; do
+  iconv -f UTF-8 -t GB18030 "$data/$name.std.utf8" >"$data/$name.gb18030"
+done
+tutor=/usr/share/vim/vim90/tutor
+cat "$tutor/tutor.ko.utf-8" "$tutor/tutor.vi.utf-8" | iconv -f UTF-8 -t UTF-8 >"$data/four.std.utf8"
+iconv -f UTF-8 -t GB18030 "$data/four.std.utf8" >"$data/four.gb18030"
 
 # A folder configured already (CI passes its test build, Release with
 # warnings as errors) gains the benchmark and keeps the rest of its settings.
+# encoding_rs is built by CMake with this cargo, into vantrel_bench.
 if [ -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DVANTREL_BUILD_BENCH=ON >/dev/null
+  cmake -S . -B "$build" -DVANTREL_BUILD_BENCH=ON -DVANTREL_CARGO="$cargo" >/dev/null
 else
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON \
-    -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON >/dev/null
+    -DVANTREL_BUILD_TESTS=OFF -DVANTREL_BUILD_BENCH=ON -DVANTREL_CARGO="$cargo" >/dev/null
 fi
 cmake --build "$build" -j2 --target vantrel_bench vantrel_variants_bench
-# Built from a copy, so that the Cargo.lock of whichever cargo ran last (its
-# format differs between versions) stays out of the source tree.
-rm -rf "$build/encoding_rs_src"
-cp -r bench/encoding_rs "$build/encoding_rs_src"
-(cd "$build/encoding_rs_src" && CARGO_TARGET_DIR="$build/encoding_rs" "$cargo" build --release -q)
 
 if [ $smoke -eq 1 ]; then
-  flags=(--quick --benchmark_min_time=0.01)
-  rs_flags=(--quick --min-time=0.01)
+  flags=(--quick)
   variant_flags=(--quick)
 else
-  flags=(--benchmark_min_time=0.5 --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true)
-  rs_flags=(--min-time=0.5 --repetitions=3)
+  flags=()
   variant_flags=()
 fi
-# Both timing processes run on the same CPU: encoding_rs is timed in its own
-# process, and the CPUs of a shared virtual machine can differ in speed (on
-# the machine of bench/README.md, one of the two at times ran every
+# The timing processes run pinned to one CPU, so that a run is not moved
+# between the CPUs of a shared virtual machine, which can differ in speed
+# (on the machine of bench/README.md, one of the two at times ran every
 # contender half again slower than the other).
 # BENCH_CPU picks the CPU; by default the last one this process may use.
 pin=()
@@ -99,13 +105,15 @@ if command -v taskset >/dev/null; then
   pin=(taskset -c "$cpu")
   echo "timing on CPU $cpu"
 fi
+# Google Benchmark's console shows each case's median and spread of every
+# counter; ratios.py makes the table from the JSON.
 "${pin[@]}" "$build/bench/vantrel_bench" --data="$data" "${flags[@]}" \
-  --benchmark_out="$build/vantrel_bench.json" --benchmark_out_format=json
-"${pin[@]}" "$build/encoding_rs/release/encoding_rs_bench" --data="$data" "${rs_flags[@]}" \
-  >"$build/encoding_rs_bench.tsv"
+  --benchmark_out="$build/vantrel_bench.json" --benchmark_out_format=json \
+  >"$build/vantrel_bench.txt"
+echo "vantrel_bench: every counter's median and spread in $build/vantrel_bench.txt"
 # Each instruction-set variant of a kernel against the plain one, on the
 # texts and on short texts of every length from 1 to 64 bytes.
 "${pin[@]}" "$build/bench/vantrel_variants_bench" --data="$data" "${variant_flags[@]}" \
   >"$build/vantrel_variants_bench.tsv"
-python3 bench/ratios.py "$build/vantrel_bench.json" "$build/encoding_rs_bench.tsv"
+python3 bench/ratios.py "$build/vantrel_bench.json"
 python3 bench/variants.py "$build/vantrel_variants_bench.tsv"

@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 // Times the library's exports, called through the shared library as a host
-// calls them, against glibc iconv, ICU, OpenCC and plain table loops on the
-// same texts in one process. Every contender's output is checked once before
-// it is timed; a contender with a wrong answer is reported as an error and
-// not timed.
+// calls them, and its C++ interface against glibc iconv, ICU, encoding_rs
+// (when built in), OpenCC and plain table loops on the same texts in one
+// process, every contender of a case in the same rounds (rounds.h). Every
+// contender's output is checked before it is timed; a contender with a wrong
+// answer is named in the label and not timed.
 //
-// Usage: vantrel_bench --data=DIR [--quick] [Google Benchmark flags]
-//   DIR    texts prepared by bench/run.sh (see bench/README.md)
-//   quick  let the short calls run for the minimum time instead of a
-//          million times (smoke runs)
-// Benchmarks are named <case>/<text>/<contender>.
+// Usage: vantrel_bench --data=DIR [--quick] [--rounds=N] [--batch-us=T]
+//                      [Google Benchmark flags]
+//   DIR     texts prepared by bench/run.sh (see bench/README.md)
+//   quick   two rounds of short batches, one round on the whole texts
+//           (smoke runs)
+//   rounds  rounds per case (default 61; 15 on the whole texts)
+//   batch-us  the least time of a batch of calls on a text (default 500)
+// Benchmarks are named <case>/<text>; their counters name the contenders.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,14 +31,21 @@
 #include "iconv_peer.h"
 #include "icu_peer.h"
 #include "opencc_peer.h"
+#include "rounds.h"
 #include "standard_bench.h"
 #include "vantrel.hpp"
+#ifdef VANTREL_BENCH_ENCODING_RS
+#include "encoding_rs_peer.h"
+#endif
 
 namespace {
 
+using bench::Check;
+using bench::Contender;
 using bench::Corpus;
-
-constexpr size_t kFailed = static_cast<size_t>(-1);
+using bench::kFailed;
+using bench::Role;
+using bench::Verdict;
 
 // The peers, opened once for the whole run.
 struct Peers {
@@ -66,42 +77,6 @@ private:
         return utf8.empty() ? std::string() : utf8_to_gbk(od.convert(utf8));
     }
 };
-
-std::string first_difference(std::string_view got, std::string_view want) {
-    size_t i = 0;
-    while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "wrong output: %zu bytes, want %zu, first difference at %zu",
-                  got.size(), want.size(), i);
-    return buf;
-}
-
-// A converter contender: convert(out, room, in, n) returns the bytes written
-// (or kFailed); with `terminated` the output length is found by its terminator.
-template <class Convert>
-void add_converter(const std::string& name, const std::string& input, const std::string& expected,
-                   size_t room, bool terminated, int64_t iterations, Convert convert) {
-    auto* b = benchmark::RegisterBenchmark(
-        name.c_str(), [&input, &expected, room, terminated, convert](benchmark::State& state) {
-            std::string in = input;  // writable, as the exports take char*
-            std::vector<char> out(room);
-            size_t n = convert(out.data(), room, in.data(), in.size());
-            if (terminated) n = std::strlen(out.data());
-            if (n == kFailed || std::string_view(out.data(), n) != expected) {
-                state.SkipWithError(first_difference(n == kFailed ? std::string_view()
-                                                                   : std::string_view(out.data(), n),
-                                                     expected)
-                                        .c_str());
-                return;
-            }
-            for (auto _ : state) {
-                benchmark::DoNotOptimize(convert(out.data(), room, in.data(), in.size()));
-                benchmark::ClobberMemory();
-            }
-            state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(in.size()));
-        });
-    if (iterations > 0) b->Iterations(iterations);
-}
 
 // Code points of standard UTF-8.
 std::u32string code_points(const std::string& utf8) {
@@ -155,106 +130,140 @@ long phrase_differences(const std::string& ours, const std::string& opencc) {
     return differ;
 }
 
-// What a mapping contender's check finds: an empty error when the result is
-// right, and the agreement with OpenCC where it was measured.
-struct Verdict {
-    std::string error;
-    double agreement = -1;
-};
-
 // A mapping contender: map(work, n) rewrites the fresh copy of the input at
-// work (terminated, n bytes) and returns a view of the result; check(result)
-// gives the verdict. Every contender copies a fresh input each round. Bytes
-// are counted in the GBK form of the text for every contender, OpenCC
-// included, so MB/s compare the same text.
-template <class Map, class Check>
-void add_mapping(const std::string& name, const std::string& input, size_t gbk_bytes, Map map,
-                 Check check) {
-    benchmark::RegisterBenchmark(
-        name.c_str(), [&input, gbk_bytes, map, check](benchmark::State& state) {
-            std::vector<char> work(input.size() + 1);
-            std::memcpy(work.data(), input.c_str(), input.size() + 1);
-            const Verdict verdict = check(std::string(map(work.data(), input.size())));
-            if (!verdict.error.empty()) {
-                state.SkipWithError(verdict.error.c_str());
-                return;
-            }
-            for (auto _ : state) {
-                std::memcpy(work.data(), input.c_str(), input.size() + 1);
-                benchmark::DoNotOptimize(map(work.data(), input.size()).data());
-                benchmark::ClobberMemory();
-            }
-            state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gbk_bytes));
-            if (verdict.agreement >= 0) state.counters["agree_%"] = 100 * verdict.agreement;
-        });
+// work (terminated, n bytes) and returns a view of the result. Every
+// contender but OpenCC (which writes its result elsewhere) copies a fresh
+// input into its output buffer on each call. Bytes are counted in the GBK
+// form of the text for every contender, OpenCC included, so MB/s compare the
+// same text.
+template <class Map>
+Contender mapping(const std::string& name, Role role, const std::string& input, size_t gbk_bytes,
+                  Check check, Map map) {
+    Contender c = bench::contender(name, role, input, input.size() + 1, std::move(check),
+                                   [map](char* out, size_t, char* in, size_t n) {
+                                       std::memcpy(out, in, n + 1);
+                                       return map(out, n);
+                                   });
+    c.bytes = gbk_bytes;
+    return c;
 }
 
-void add_converters(Peers& p, const Corpus& c, int64_t iterations) {
+// The byte pointers of encoding_rs_peer.h.
+inline unsigned char* bytes(char* p) { return reinterpret_cast<unsigned char*>(p); }
+inline const unsigned char* bytes(const char* p) {
+    return reinterpret_cast<const unsigned char*>(p);
+}
+
+#ifdef VANTREL_BENCH_ENCODING_RS
+// encoding_rs's encoders take &str: a text that is not UTF-8 is not passed
+// to them (the contender then fails its check).
+bool rs_takes(const std::string& utf8) {
+    return encoding_rs_peer_is_utf8(bytes(utf8.data()), utf8.size());
+}
+#endif
+
+void add_converters(Peers& p, const Corpus& c, bool short_call) {
     const std::string& g = c.gbk;
     const size_t g2u_room = 3 * ((g.size() + 1) / 2) + 2;
-    const std::string g2u = "gbk_to_utf8/" + c.name + "/";
-    add_converter(g2u + "vantrel", g, c.utf8, g2u_room, false, iterations,
-                  [](char* out, size_t, char* in, size_t n) -> size_t {
-                      return static_cast<size_t>(GB2312ToUTF_8(out, in, static_cast<int>(n)));
-                  });
-    add_converter(g2u + "iconv", g, c.utf8, g2u_room, false, iterations,
-                  [&p](char* out, size_t room, char* in, size_t n) {
-                      return p.iconv_gbk_to_utf8.convert(out, room, in, n);
-                  });
-    add_converter(g2u + "icu", g, c.utf8, g2u_room, false, iterations,
-                  [&p](char* out, size_t room, char* in, size_t n) {
-                      return p.icu.gbk_to_utf8(out, room, in, n);
-                  });
-    add_converter(g2u + "table_loop", g, c.utf8, g2u_room, false, iterations,
-                  [&p](char* out, size_t, char* in, size_t n) {
-                      return p.table_codec.gbk_to_utf8(out, in, n);
-                  });
+    std::vector<Contender> g2u;
+    g2u.push_back(bench::contender("vantrel", Role::ours, g, g2u_room, bench::equals(c.utf8),
+                                   [](char* out, size_t, char* in, size_t n) {
+                                       return GB2312ToUTF_8(out, in, static_cast<int>(n));
+                                   }));
+    g2u.push_back(bench::contender("iconv", Role::peer, g, g2u_room, bench::equals(c.utf8),
+                                   [&p](char* out, size_t room, char* in, size_t n) {
+                                       return p.iconv_gbk_to_utf8.convert(out, room, in, n);
+                                   }));
+    g2u.push_back(bench::contender("icu", Role::peer, g, g2u_room, bench::equals(c.utf8),
+                                   [&p](char* out, size_t room, char* in, size_t n) {
+                                       return p.icu.gbk_to_utf8(out, room, in, n);
+                                   }));
+#ifdef VANTREL_BENCH_ENCODING_RS
+    g2u.push_back(bench::contender("encoding_rs", Role::peer, g, g2u_room, bench::equals(c.utf8),
+                                   [](char* out, size_t room, char* in, size_t n) {
+                                       return encoding_rs_peer_gbk_to_utf8(bytes(out), room,
+                                                                           bytes(in), n);
+                                   }));
+#endif
+    g2u.push_back(bench::contender("table_loop", Role::yardstick, g, g2u_room,
+                                   bench::equals(c.utf8),
+                                   [&p](char* out, size_t, char* in, size_t n) {
+                                       return p.table_codec.gbk_to_utf8(out, in, n);
+                                   }));
+    bench::add_case("gbk_to_utf8/" + c.name, std::move(g2u), short_call);
 
-    const size_t u2g_room = c.utf8.size() + 2;
-    const std::string u2g = "utf8_to_gbk/" + c.name + "/";
-    add_converter(u2g + "vantrel", c.utf8, g, u2g_room, true, iterations,
-                  [](char* out, size_t, char* in, size_t n) -> size_t {
-                      return static_cast<size_t>(UTF_8ToGB2312(out, in, static_cast<int>(n)));
-                  });
-    // The terminated form: UTF_8ToGBK measures the text itself (the input
-    // copy in add_converter ends with std::string's terminator).
-    add_converter("utf8_to_gbk_terminated/" + c.name + "/vantrel", c.utf8, g, u2g_room, true,
-                  iterations, [](char* out, size_t, char* in, size_t) -> size_t {
-                      return static_cast<size_t>(UTF_8ToGBK(in, out));
-                  });
-    add_converter(u2g + "iconv", c.utf8, g, u2g_room, false, iterations,
-                  [&p](char* out, size_t room, char* in, size_t n) {
-                      return p.iconv_utf8_to_gbk.convert(out, room, in, n);
-                  });
-    add_converter(u2g + "icu", c.utf8, g, u2g_room, false, iterations,
-                  [&p](char* out, size_t room, char* in, size_t n) {
-                      return p.icu.utf8_to_gbk(out, room, in, n);
-                  });
-    add_converter(u2g + "table_loop", c.utf8, g, u2g_room, false, iterations,
-                  [&p](char* out, size_t, char* in, size_t n) {
-                      return p.table_codec.utf8_to_gbk(out, in, n);
-                  });
+    // UTF_8ToGB2312 terminates its output; UTF_8ToGBK also finds the input's
+    // end by its terminator (the zero bytes after every input).
+    const std::string& u = c.utf8;
+    const size_t u2g_room = u.size() + 2;
+    std::vector<Contender> u2g;
+    Contender counted = bench::contender("vantrel", Role::ours, u, u2g_room, bench::equals(g),
+                                         [](char* out, size_t, char* in, size_t n) {
+                                             return UTF_8ToGB2312(out, in, static_cast<int>(n));
+                                         });
+    counted.terminated = true;
+    u2g.push_back(std::move(counted));
+    Contender terminated = bench::contender("vantrel_terminated", Role::ours, u, u2g_room,
+                                            bench::equals(g),
+                                            [](char* out, size_t, char* in, size_t) {
+                                                return UTF_8ToGBK(in, out);
+                                            });
+    terminated.terminated = true;
+    u2g.push_back(std::move(terminated));
+    u2g.push_back(bench::contender("iconv", Role::peer, u, u2g_room, bench::equals(g),
+                                   [&p](char* out, size_t room, char* in, size_t n) {
+                                       return p.iconv_utf8_to_gbk.convert(out, room, in, n);
+                                   }));
+    u2g.push_back(bench::contender("icu", Role::peer, u, u2g_room, bench::equals(g),
+                                   [&p](char* out, size_t room, char* in, size_t n) {
+                                       return p.icu.utf8_to_gbk(out, room, in, n);
+                                   }));
+#ifdef VANTREL_BENCH_ENCODING_RS
+    u2g.push_back(bench::contender(
+        "encoding_rs", Role::peer, u, u2g_room, bench::equals(g),
+        [ok = rs_takes(u)](char* out, size_t room, char* in, size_t n) {
+            return ok ? encoding_rs_peer_utf8_to_gbk(bytes(out), room, bytes(in), n) : kFailed;
+        }));
+#endif
+    u2g.push_back(bench::contender("table_loop", Role::yardstick, u, u2g_room, bench::equals(g),
+                                   [&p](char* out, size_t, char* in, size_t n) {
+                                       return p.table_codec.utf8_to_gbk(out, in, n);
+                                   }));
+    bench::add_case("utf8_to_gbk/" + c.name, std::move(u2g), short_call);
 
     if (c.pairs.empty()) return;
-    const size_t g16_room = c.pairs.size() + 2;
-    const std::string g16 = "gbk_to_utf16/" + c.name + "/";
-    add_converter(g16 + "vantrel", c.pairs, c.pairs_utf16, g16_room, false, iterations,
-                  [](char* out, size_t, char* in, size_t n) {
-                      GB2312ToUnicode(out, in, static_cast<int>(n));
-                      return n;
-                  });
-    add_converter(g16 + "iconv", c.pairs, c.pairs_utf16, g16_room, false, iterations,
-                  [&p](char* out, size_t room, char* in, size_t n) {
-                      return p.iconv_gbk_to_utf16.convert(out, room, in, n);
-                  });
-    add_converter(g16 + "icu", c.pairs, c.pairs_utf16, g16_room, false, iterations,
-                  [&p](char* out, size_t room, char* in, size_t n) {
-                      return p.icu.gbk_to_utf16(out, room, in, n);
-                  });
-    add_converter(g16 + "table_loop", c.pairs, c.pairs_utf16, g16_room, false, iterations,
-                  [&p](char* out, size_t, char* in, size_t n) {
-                      return p.table_codec.gbk_to_utf16(out, in, n);
-                  });
+    const std::string& pairs = c.pairs;
+    const std::string& want16 = c.pairs_utf16;
+    const size_t g16_room = pairs.size() + 2;
+    std::vector<Contender> g16;
+    g16.push_back(bench::contender("vantrel", Role::ours, pairs, g16_room, bench::equals(want16),
+                                   [](char* out, size_t, char* in, size_t n) {
+                                       GB2312ToUnicode(out, in, static_cast<int>(n));
+                                       return n;
+                                   }));
+    g16.push_back(bench::contender("iconv", Role::peer, pairs, g16_room, bench::equals(want16),
+                                   [&p](char* out, size_t room, char* in, size_t n) {
+                                       return p.iconv_gbk_to_utf16.convert(out, room, in, n);
+                                   }));
+    g16.push_back(bench::contender("icu", Role::peer, pairs, g16_room, bench::equals(want16),
+                                   [&p](char* out, size_t room, char* in, size_t n) {
+                                       return p.icu.gbk_to_utf16(out, room, in, n);
+                                   }));
+#ifdef VANTREL_BENCH_ENCODING_RS
+    g16.push_back(bench::contender(
+        "encoding_rs", Role::peer, pairs, g16_room, bench::equals(want16),
+        [](char* out, size_t room, char* in, size_t n) {
+            const size_t units = encoding_rs_peer_gbk_to_utf16(
+                reinterpret_cast<std::uint16_t*>(out), room / 2, bytes(in), n);
+            return units == kFailed ? kFailed : 2 * units;
+        }));
+#endif
+    g16.push_back(bench::contender("table_loop", Role::yardstick, pairs, g16_room,
+                                   bench::equals(want16),
+                                   [&p](char* out, size_t, char* in, size_t n) {
+                                       return p.table_codec.gbk_to_utf16(out, in, n);
+                                   }));
+    bench::add_case("gbk_to_utf16/" + c.name, std::move(g16), false);
 }
 
 // Simplified -> traditional on the text, traditional -> simplified on its
@@ -274,69 +283,60 @@ void add_mappings(Peers& p, const Corpus& c) {
         {"t2s", c.trad_gbk, c.trad_utf8, c.t2s_utf8, GBKToGB2321, p.table_t2s, p.t2s},
     };
     for (const Direction& d : directions) {
-        const std::string prefix = std::string(d.name) + "/" + c.name + "/";
         const size_t gbk_bytes = d.gbk.size();
         const std::string& source = d.utf8;
         const std::string& expected = d.opencc_expected;
         // A GBK mapping is right when it agrees with OpenCC on most characters.
-        auto gbk_check = [&p, &source, &expected](const std::string& out) {
+        Check gbk_check = [&p, &source, &expected](std::string_view out) {
             Verdict v;
-            v.agreement = agreement(source, p.gbk_to_utf8(out), expected);
+            v.agreement = agreement(source, p.gbk_to_utf8(std::string(out)), expected);
             if (v.agreement < kMinAgreement) {
                 char buf[96];
-                std::snprintf(buf, sizeof buf,
-                              "wrong output: agrees with OpenCC on %.1f%% of changed characters",
+                std::snprintf(buf, sizeof buf, "agrees with OpenCC on %.1f%% of changed characters",
                               100 * v.agreement);
                 v.error = buf;
             }
             return v;
         };
+        std::vector<Contender> contenders;
         auto vantrel = d.vantrel;
-        add_mapping(prefix + "vantrel", d.gbk, gbk_bytes,
-                    [vantrel](char* work, size_t n) {
-                        vantrel(work);
-                        return std::string_view(work, n);
-                    },
-                    gbk_check);
+        contenders.push_back(mapping("vantrel", Role::ours, d.gbk, gbk_bytes, gbk_check,
+                                     [vantrel](char* work, size_t n) {
+                                         vantrel(work);
+                                         return n;
+                                     }));
         // By phrase: OpenCC's result, character for character.
         const vantrel::script_mapping phrase_mapping =
             d.vantrel == GB2312ToGBK ? vantrel::script_mapping::s2t : vantrel::script_mapping::t2s;
-        add_mapping(prefix + "vantrel_phrase", d.gbk, gbk_bytes,
-                    [phrase_mapping](char* work, size_t n) {
-                        vantrel::map_gbk_in_place(phrase_mapping, work, n);
-                        return std::string_view(work, n);
-                    },
-                    [&p, &expected](const std::string& out) {
-                        Verdict v;
-                        const long differ = phrase_differences(p.gbk_to_utf8(out), expected);
-                        if (differ != 0) {
-                            char buf[96];
-                            std::snprintf(buf, sizeof buf,
-                                          "wrong output: %ld characters differ from OpenCC",
-                                          differ);
-                            v.error = buf;
-                        }
-                        return v;
-                    });
+        contenders.push_back(mapping(
+            "vantrel_phrase", Role::ours, d.gbk, gbk_bytes,
+            [&p, &expected](std::string_view out) {
+                Verdict v;
+                const long differ = phrase_differences(p.gbk_to_utf8(std::string(out)), expected);
+                if (differ != 0) {
+                    char buf[96];
+                    std::snprintf(buf, sizeof buf, "%ld characters differ from OpenCC", differ);
+                    v.error = buf;
+                }
+                return v;
+            },
+            [phrase_mapping](char* work, size_t n) {
+                vantrel::map_gbk_in_place(phrase_mapping, work, n);
+                return n;
+            }));
         const bench::CharTableMap& table = d.table;
-        add_mapping(prefix + "table_loop", d.gbk, gbk_bytes,
-                    [&table](char* work, size_t n) {
-                        table.apply(work);
-                        return std::string_view(work, n);
-                    },
-                    gbk_check);
-        auto out = std::make_shared<std::vector<char>>(d.utf8.size() * 2 + 16);
+        contenders.push_back(mapping("table_loop", Role::yardstick, d.gbk, gbk_bytes, gbk_check,
+                                     [&table](char* work, size_t n) {
+                                         table.apply(work);
+                                         return n;
+                                     }));
         bench::OpenccPeer& od = d.opencc;
-        add_mapping(prefix + "opencc", d.utf8, gbk_bytes,
-                    [&od, out](char* work, size_t n) {
-                        size_t k = od.convert(out->data(), work, n);
-                        return k == kFailed ? std::string_view() : std::string_view(out->data(), k);
-                    },
-                    [&expected](const std::string& got) {
-                        Verdict v;
-                        if (got != expected) v.error = first_difference(got, expected);
-                        return v;
-                    });
+        Contender opencc = bench::contender(
+            "opencc", Role::peer, d.utf8, d.utf8.size() * 2 + 16, bench::equals(expected),
+            [&od](char* out, size_t, char* in, size_t n) { return od.convert(out, in, n); });
+        opencc.bytes = gbk_bytes;
+        contenders.push_back(std::move(opencc));
+        bench::add_case(std::string(d.name) + "/" + c.name, std::move(contenders), false);
     }
 }
 
@@ -344,34 +344,51 @@ void add_mappings(Peers& p, const Corpus& c) {
 
 int main(int argc, char** argv) {
     std::string data_dir;
-    bool quick = false;
+    bench::RoundOptions options;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--data=", 7) == 0) data_dir = argv[i] + 7;
-        else if (std::strcmp(argv[i], "--quick") == 0) quick = true;
-        else args.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--data=", 7) == 0) {
+            data_dir = argv[i] + 7;
+        } else if (std::strcmp(argv[i], "--quick") == 0) {
+            options.rounds = 2;
+            options.large_rounds = 1;
+            options.batch_us = 200;
+            options.short_batch_us = 1;
+        } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            options.rounds = std::atoi(argv[i] + 9);
+            options.large_rounds = options.rounds;
+        } else if (std::strncmp(argv[i], "--batch-us=", 11) == 0) {
+            options.batch_us = std::atof(argv[i] + 11);
+        } else {
+            args.push_back(argv[i]);
+        }
     }
     int nargs = static_cast<int>(args.size());
     benchmark::Initialize(&nargs, args.data());
-    if (data_dir.empty() || benchmark::ReportUnrecognizedArguments(nargs, args.data())) {
-        std::fprintf(stderr, "usage: %s --data=DIR [--quick] [benchmark flags]\n", argv[0]);
+    if (data_dir.empty() || options.rounds < 1 || !(options.batch_us > 0) ||
+        benchmark::ReportUnrecognizedArguments(nargs, args.data())) {
+        std::fprintf(stderr,
+                     "usage: %s --data=DIR [--quick] [--rounds=N] [--batch-us=T] "
+                     "[benchmark flags]\n",
+                     argv[0]);
         return 2;
     }
     try {
+        bench::set_round_options(options);
         static Peers peers;
         static const Corpus corpora[] = {bench::load_corpus(data_dir, "han"),
                                          bench::load_corpus(data_dir, "mixed"),
                                          bench::load_corpus(data_dir, "whole")};
         for (const Corpus& c : corpora) {
-            add_converters(peers, c, 0);
+            add_converters(peers, c, false);
             add_mappings(peers, c);
         }
-        // The short call: one 24-byte mixed string, a million calls.
+        // The short call: one 24-byte mixed string, timed over buffer placements.
         static Corpus short_text;
         short_text.name = "short";
         short_text.gbk = bench::read_file(data_dir + "/short.gbk");
         short_text.utf8 = bench::read_file(data_dir + "/short.utf8");
-        add_converters(peers, short_text, quick ? 0 : 1000000);
+        add_converters(peers, short_text, true);
         bench::add_standard_cases(data_dir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantrel_bench: %s\n", e.what());
