@@ -37,8 +37,8 @@ namespace {
 // Every version of every kernel: kernel, name, level, the features it needs
 // beyond its level, function, and the families where the choice at load
 // passes it over for a lower version that measured faster there (on AMD
-// Zen 5: the vector loops from UTF-8 to GBK and GB18030 lose to the AVX2
-// ones on Chinese text in cache, and so does the legacy GBK to UTF-8 one,
+// Zen 5: the vector loops to GBK and GB18030 and the mapping lose to the
+// AVX2 or plain ones on Chinese text in cache, and so does the legacy GBK to UTF-8 one,
 // whose plain loop needs no validation; bench/README.md). A kernel with no
 // plain version is done by its converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
@@ -63,7 +63,7 @@ constexpr Variant kVariants[] = {
      gbk_to_utf8_long_avx512, kAmdZen},
     {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
-     map_characters_long_avx512},
+     map_characters_long_avx512, kAmdZen},
     {Kernel::phrase_blocks, "phrase_blocks", Isa::avx512, kFastPext | kVbmi | kVbmi2,
      phrase_blocks_avx512},
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
@@ -75,7 +75,7 @@ constexpr Variant kVariants[] = {
     {Kernel::standard_gbk_to_utf16, "standard_gbk_to_utf16", Isa::avx512,
      kFastPext | kVbmi | kVbmi2, standard_gbk_to_utf16_avx512},
     {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::avx512, kFastPext | kVbmi2,
-     standard_utf16_to_gbk_avx512},
+     standard_utf16_to_gbk_avx512, kAmdZen},
     {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx2, kFastPext, utf8_to_gb18030_avx2},
     {Kernel::gb18030_to_utf8, "gb18030_to_utf8", Isa::avx512, kFastPext | kVbmi | kVbmi2,
      gb18030_to_utf8_avx512},
@@ -84,7 +84,7 @@ constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
      utf8_to_gb18030_avx512, kAmdZen},
     {Kernel::utf16_to_gb18030, "utf16_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
-     utf16_to_gb18030_avx512},
+     utf16_to_gb18030_avx512, kAmdZen},
 #endif
 };
 
