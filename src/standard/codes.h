@@ -135,13 +135,7 @@ public:
         if (static_cast<unsigned>(cp - encoding_.cp) >= encoding_.count) {
             encoding_ = tables::gb18030::four_byte_range(cp);
         }
-        std::uint32_t linear = encoding_.linear + static_cast<unsigned>(cp - encoding_.cp);
-        out[3] = static_cast<unsigned char>(0x30 + linear % 10);
-        linear /= 10;
-        out[2] = static_cast<unsigned char>(0x81 + linear % 126);
-        linear /= 126;
-        out[1] = static_cast<unsigned char>(0x30 + linear % 10);
-        out[0] = static_cast<unsigned char>(0x81 + linear / 10);
+        write_four_byte(out, encoding_.linear + static_cast<unsigned>(cp - encoding_.cp));
     }
 
 private:

@@ -79,6 +79,16 @@ inline gb18030_char read_gb18030(const unsigned char* p, std::size_t avail, bool
     return {0, b1 < 0x80 ? -1 : -2, 2};
 }
 
+// Writes the four-byte code of a linear index (lead, 30-39, 81-FE, 30-39).
+inline void write_four_byte(unsigned char* out, std::uint32_t linear) {
+    out[3] = static_cast<unsigned char>(0x30 + linear % 10);
+    linear /= 10;
+    out[2] = static_cast<unsigned char>(0x81 + linear % 126);
+    linear /= 126;
+    out[1] = static_cast<unsigned char>(0x30 + linear % 10);
+    out[0] = static_cast<unsigned char>(0x81 + linear / 10);
+}
+
 // Writes the GB18030 form of a scalar value (never a surrogate): 1, 2 or 4
 // bytes; returns the count. Every scalar value has a form.
 inline int write_gb18030(unsigned char* out, char32_t cp) {
@@ -105,12 +115,7 @@ inline int write_gb18030(unsigned char* out, char32_t cp) {
         }
         linear = tables::gb18030::kSupplementaryLinear + (cp - 0x10000);
     }
-    out[3] = static_cast<unsigned char>(0x30 + linear % 10);
-    linear /= 10;
-    out[2] = static_cast<unsigned char>(0x81 + linear % 126);
-    linear /= 126;
-    out[1] = static_cast<unsigned char>(0x30 + linear % 10);
-    out[0] = static_cast<unsigned char>(0x81 + linear / 10);
+    write_four_byte(out, linear);
     return 4;
 }
 
