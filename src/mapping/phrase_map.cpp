@@ -219,7 +219,7 @@ void ChunkWalk::map_blocks(const unsigned char* p, std::size_t blocks) {
         }
         candidates_[b] = found;
     }
-    const std::size_t bytes = kBlockBytes * blocks + carry;
+    const std::size_t bytes = kBlockBytes * blocks + static_cast<std::size_t>(carry);
     std::memcpy(out_, p, bytes);
     map_characters(mapping_, out_, bytes);
 }
@@ -260,7 +260,8 @@ unsigned char* ChunkWalk::map_chunk(unsigned char* p, std::size_t blocks) {
     map_blocks(p, blocks);
     // The chunk ends after its last character (a character at the last
     // byte of its blocks takes the byte after them).
-    unsigned char* const chunk_end = p + kBlockBytes * blocks + (starts_[blocks - 1] >> 63);
+    unsigned char* const chunk_end =
+        p + kBlockBytes * blocks + static_cast<std::size_t>(starts_[blocks - 1] >> 63);
     unsigned char* const cut = segment_start_before(chunk_end);
     if (static_cast<std::size_t>(cut - p) < kBlockBytes * blocks / 2) {
         return walk_exactly(dictionary_, table_, p, chunk_end, end_);
