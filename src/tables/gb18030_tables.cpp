@@ -180,22 +180,9 @@ char32_t supplementary_of_two_byte(std::uint16_t code) noexcept {
     return 0;
 }
 
-char32_t four_byte_bmp(std::uint32_t linear) noexcept {
-    // The last range that starts at or before `linear`: from the last one
-    // that starts at or before its block of 256.
-    std::size_t k = kDecodeStart.first[linear >> 8];
-    while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= linear) ++k;
-    const std::uint32_t first = kRangeValues[3 * k];
-    if (linear >= first && linear - first < kRangeValues[3 * k + 2]) {
-        return kRangeValues[3 * k + 1] + (linear - first);
-    }
-    for (std::size_t j = 0; j < kOneWayDecodeCount; ++j) {
-        if (kOneWay[1 + 2 * j] == linear) return kOneWay[2 + 2 * j];
-    }
-    return 0;
-}
-
 range four_byte_range(char16_t cp) noexcept {
+    // The last range that starts at or before cp: from the last one that
+    // starts at or before its block of 256.
     std::size_t k = kEncodeStart.first[cp >> 8];
     while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= cp) ++k;
     const range& r = kByCp.r[k];
@@ -213,12 +200,19 @@ range four_byte_range_of_linear(std::uint32_t linear) noexcept {
     return range{0, 0, 0};
 }
 
+char32_t four_byte_bmp(std::uint32_t linear) noexcept {
+    const range r = four_byte_range_of_linear(linear);
+    if (r.count != 0) return r.cp + (linear - r.linear);
+    for (std::size_t j = 0; j < kOneWayDecodeCount; ++j) {
+        if (kOneWay[1 + 2 * j] == linear) return kOneWay[2 + 2 * j];
+    }
+    return 0;
+}
+
 std::int32_t four_byte_linear(char16_t cp) noexcept {
-    std::size_t k = kEncodeStart.first[cp >> 8];
-    while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= cp) ++k;
-    const range& r = kByCp.r[k];
-    if (cp >= r.cp && cp - r.cp < r.count) return static_cast<std::int32_t>(r.linear + (cp - r.cp));
-    return -1;
+    const range r = four_byte_range(cp);
+    if (r.count == 0) return -1;
+    return static_cast<std::int32_t>(r.linear + (cp - r.cp));
 }
 
 // The code points above U+FFFF that have two-byte codes lie in
