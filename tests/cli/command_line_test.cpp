@@ -249,7 +249,6 @@ TEST(CommandLine, ReplacesOutputWhereTheShellWouldWrite) {
          "permitted\n",
          true},
     };
-    const std::string as_nobody = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.as_nobody ? "nobody" : "root") << ", " << std::oct << c.mode
                                         << std::dec << ", owned by " << c.owner << ":" << c.group);
@@ -263,11 +262,13 @@ TEST(CommandLine, ReplacesOutputWhereTheShellWouldWrite) {
             ASSERT_EQ(::chown(d->file("out").c_str(), c.owner, c.group), 0);
             ASSERT_EQ(::chmod(d->file("out").c_str(), c.mode), 0);
         }
-        const std::string user = c.as_nobody ? as_nobody : "";
+        const std::string user =
+            c.as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
         const ToolResult shell = run_shell(shell_dir, user + "/bin/sh -c 'echo new > out'");
         EXPECT_EQ(shell.exit_code == 0, c.shell_writes) << shell.err;
 
-        const ToolResult r = run_shell(dir, user + "\"$VANTREL\" s2t -o out in");
+        const std::string tool = c.as_nobody ? tool_as_nobody() : "\"$VANTREL\"";
+        const ToolResult r = run_shell(dir, tool + " s2t -o out in");
         const bool replaced = *c.err == '\0';
         EXPECT_EQ(r.exit_code, replaced ? 0 : 1);
         EXPECT_EQ(r.err, c.err);
@@ -314,8 +315,8 @@ TEST(CommandLine, TemporaryFileFailureNamesTheFolder) {
         ASSERT_EQ(::chown(dir.file("ro/old").c_str(), 65534, 65534), 0);
         ASSERT_EQ(::symlink("ro/new", dir.file("to-ro").c_str()), 0);
         ASSERT_EQ(::symlink("ro/old", dir.file("to-old").c_str()), 0);
-        const std::string user = c.as_nobody ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-        const ToolResult r = run_shell(dir, user + "\"$VANTREL\" s2t -o '" + c.output + "' in");
+        const std::string tool = c.as_nobody ? tool_as_nobody() : "\"$VANTREL\"";
+        const ToolResult r = run_shell(dir, tool + " s2t -o '" + c.output + "' in");
         std::string err = c.err;
         const std::size_t at = err.find("$DIR");
         if (at != std::string::npos) err.replace(at, 4, dir.path());

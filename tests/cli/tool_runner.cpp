@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -125,6 +126,25 @@ ToolResult run_tool(const ScratchDir& dir, const std::vector<std::string>& args,
 ToolResult run_shell(const ScratchDir& dir, const std::string& script) {
     ::setenv("VANTREL", VANTREL_CLI_PATH, 1);
     return run_to_end(dir, {"/bin/sh", "-c", script}, "/dev/null");
+}
+
+std::string tool_as_nobody() {
+    static const std::string command = [] {
+        const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        const ScratchDir probe;
+        if (run_shell(probe, setpriv + "\"$VANTREL\" --version").exit_code == 0) {
+            return setpriv + "\"$VANTREL\"";
+        }
+        static const ScratchDir copy;
+        const std::string tool = copy.file("vantrel");
+        write_file(tool, read_file(VANTREL_CLI_PATH));
+        write_file(copy.file(VANTREL_LIBRARY_SONAME), read_file(VANTREL_LIBRARY_PATH));
+        ::chmod(copy.path().c_str(), 0755);
+        ::chmod(tool.c_str(), 0755);
+        ::chmod(copy.file(VANTREL_LIBRARY_SONAME).c_str(), 0755);
+        return setpriv + "env LD_LIBRARY_PATH='" + copy.path() + "' '" + tool + "'";
+    }();
+    return command;
 }
 
 RunningTool::RunningTool(const ScratchDir& dir, const std::vector<std::string>& args,

@@ -46,6 +46,12 @@ ToolResult run_tool(const ScratchDir& dir, const std::vector<std::string>& args,
 // standard input from /dev/null, for the redirections only a shell gives.
 ToolResult run_shell(const ScratchDir& dir, const std::string& script);
 
+// The command that runs the tool as user nobody (65534) under `setpriv`:
+// the build's own tool where nobody can reach it, else a copy of the tool
+// and its library in a folder everyone may read (the build may lie in a
+// folder only its owner enters, as one made by `mktemp -d` is).
+std::string tool_as_nobody();
+
 // The tool started in `dir` and left running, with every signal at its
 // default action except `ignored`, which it starts with ignored (as under
 // nohup). Standard input is /dev/null; the other two are kept.
