@@ -240,14 +240,20 @@ void compare(const char* name, const char* text, Isa isa, Convert convert, const
 int main(int argc, char** argv) {
     std::string data_dir;
     int rounds = 301;
+    std::string only;          // --only=NAME[,NAME...]: these kernels' cases alone
+    bool texts_only = false;  // --texts: the three texts, no pieces
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--data=", 7) == 0) data_dir = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--only=", 7) == 0) only = "," + std::string(argv[i] + 7) + ",";
+        else if (std::strcmp(argv[i], "--texts") == 0) texts_only = true;
         else if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::atoi(argv[i] + 9);
         else if (std::strcmp(argv[i], "--quick") == 0) rounds = 5;
         else data_dir.clear(), i = argc;
     }
     if (data_dir.empty() || rounds < 1) {
-        std::fprintf(stderr, "usage: %s --data=DIR [--rounds=N] [--quick]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --data=DIR [--rounds=N] [--quick] [--only=CASE,...] [--texts]\n",
+                     argv[0]);
         return 2;
     }
     try {
@@ -288,6 +294,9 @@ int main(int argc, char** argv) {
              utf16_start, 130},
         };
         for (const Case& c : cases) {
+            if (!only.empty() && only.find("," + std::string(c.name) + ",") == std::string::npos) {
+                continue;
+            }
             // The level of each version of this kernel above plain that the
             // processor runs (each is the one chosen at its level).
             std::vector<Isa> levels;
@@ -311,6 +320,7 @@ int main(int argc, char** argv) {
                             p.length >= c.min_length);
                 }
             }
+            if (texts_only) continue;
             const std::string mixed = read_text(data_dir, "mixed", c.suffix);
             for (int length = 1; length <= 64; ++length) {
                 const Pieces p = make_pieces(mixed, length, 64, c.is_start);
