@@ -33,6 +33,17 @@ namespace standard {
 // The index of D6 D0 (U+4E2D), a pair whose UTF-8 form takes three bytes.
 constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 
+// Writes the UTF-8 form of a code point of U+0080-U+FFFF; returns its
+// length. The three-byte forms take one 4-byte store on little-endian
+// machines (its last byte lies in the room that the caller's bounds leave).
+VANTREL_ALWAYS_INLINE inline int store_utf8_of_range(unsigned char* out, char16_t u) {
+    if (kLittleEndian && u >= 0x800) {
+        store_u32(out, 0x8080E0u | u >> 12 | (u >> 6 & 0x3Fu) << 8 | (u & 0x3Fu) << 16);
+        return 3;
+    }
+    return write_utf8(out, u);
+}
+
 // The plain level's loop, whole: inlined into each level's kernel so that
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
@@ -40,10 +51,12 @@ constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_utf8_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace, const unsigned char* stop = nullptr) {
+    bool replace, const unsigned char* stop = nullptr,
+    FourByteCodes* kept = nullptr) {
     if (stop == nullptr) stop = end;
     const std::uint32_t* const words = Code::utf8_words();
-    [[maybe_unused]] FourByteCodes four_bytes;
+    [[maybe_unused]] KeptFourByteCodes kept_codes(kept);
+    [[maybe_unused]] FourByteCodes& four_bytes = kept_codes.codes;
     std::size_t replaced = 0;
     for (;;) {
         // Blocks of 16 bytes.
@@ -78,6 +91,38 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
                     if (cp == 0) break;
                     out += write_utf8(out, cp);
                     in += 4;
+                    // Text in a script outside GBK: more four-byte codes,
+                    // with a few ASCII bytes (spaces, letters without
+                    // marks) and lone two-byte codes between them, a short
+                    // step each, until 16 bytes of ASCII or two two-byte
+                    // codes in a row (the blocks') come.
+                    while (in < stop && end - in >= 16 && out_end - out >= 64) {
+                        if (in[0] < 0x80) {
+                            const unsigned high = high_bits16(in);
+                            if (high == 0) break;
+                            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+                            copy16(out, in);
+                            in += ascii;
+                            out += ascii;
+                            if (ascii > 12) continue;  // fewer than 4 bytes known readable
+                        }
+                        if (is_gb18030_digit(in[1])) {
+                            const char32_t next = four_bytes.read(in);
+                            if (next == 0) break;
+                            out += next < 0x10000
+                                       ? store_utf8_of_range(out, static_cast<char16_t>(next))
+                                       : write_utf8(out, next);
+                            in += 4;
+                        } else if (in[2] < 0x80) {
+                            const std::uint32_t w = words[pair_index(in)];
+                            if (utf8_word_length(w) < 2) break;
+                            store_u32(out, w);
+                            out += utf8_word_length(w);
+                            in += 2;
+                        } else {
+                            break;
+                        }
+                    }
                     continue;
                 }
             }
