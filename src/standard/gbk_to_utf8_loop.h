@@ -19,6 +19,8 @@
 #ifndef VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
 #define VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
 
+#include <algorithm>
+
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/unaligned.h"
@@ -96,7 +98,11 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
                     // marks) and lone two-byte codes between them, a short
                     // step each, until 16 bytes of ASCII or two two-byte
                     // codes in a row (the blocks') come.
-                    while (in < stop && end - in >= 16 && out_end - out >= 64) {
+                    // One bound on the input stands for the blocks' three:
+                    // a step writes at most 1.5 bytes a byte it reads.
+                    const unsigned char* const run_end =
+                        in + std::min({stop - in, end - 16 - in, (out_end - out - 64) / 3 * 2});
+                    while (in < run_end) {
                         if (in[0] < 0x80) {
                             const unsigned high = high_bits16(in);
                             if (high == 0) break;
