@@ -13,9 +13,10 @@
 // fixed pair, rewritten next), with one test that none is a non-character.
 // Anything else goes through the character-at-a-time step, which the last
 // bytes use as well. Set to GB18030 (standard/codes.h), the loop reads
-// that code's pair table and takes its four-byte codes one at a time inside
-// the blocks. The stores may write up to 16 units past the output
-// they report, inside the room they were given.
+// that code's pair table, and a four-byte code starts a run of its own:
+// more four-byte codes, with up to 15 ASCII bytes and lone pairs between
+// them, one short step each. The stores may write up to 16 units past the
+// output they report, inside the room they were given.
 #ifndef VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
 #define VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
 

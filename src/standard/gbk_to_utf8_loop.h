@@ -12,8 +12,9 @@
 // holds the UTF-8 bytes and their length, stored 4 bytes at a time, with
 // one test for the whole run. Anything else (80, FF, a bad trail byte) goes
 // through the character-at-a-time step, which the last bytes use as well.
-// Set to GB18030 (standard/codes.h), the loop reads that code's pair table
-// and takes its four-byte codes one at a time inside the blocks.
+// Set to GB18030 (standard/codes.h), the loop reads that code's pair table,
+// and a four-byte code starts a run of its own: more four-byte codes, with
+// up to 15 ASCII bytes and lone pairs between them, one short step each.
 // The stores may write up to 16 bytes past the output they report, inside
 // the room they were given.
 #ifndef VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H

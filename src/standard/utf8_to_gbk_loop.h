@@ -13,9 +13,10 @@
 // two stores each; single three- or two-byte characters with a two-byte
 // code. Anything else (and the last bytes) goes through the validating
 // character-at-a-time step. Set to GB18030 (standard/codes.h), the loop
-// reads that code's table, and a three- or two-byte character with no
-// two-byte code takes its four-byte form inside the same runs (the bound of
-// the fast paths moving back by the byte it gains). The stores may write up to 16 bytes past the
+// reads that code's table, and its three- and two-byte characters (with
+// two- or four-byte codes) and the ASCII between them go through one run
+// of short steps (the bound of the fast paths moving back by the bytes a
+// four-byte form gains). The stores may write up to 16 bytes past the
 // output they report (the AVX-512 level's blocks up to 22), inside the room
 // they were given.
 //
