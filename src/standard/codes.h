@@ -169,16 +169,16 @@ private:
     tables::gb18030::range encoded_before_{0, 0, 0};
     // The first linear index of the row last written and its first two
     // bytes; none at first (no BMP index lies within a row of it). Measured
-    // faster than dividing every time, on Korean text too, whose syllables
-    // change rows often.
+    // faster than dividing every time, on Korean text too, where four in
+    // five Hangul codes are in another row than the one before.
     std::uint32_t row_ = 0x10000000;
     std::uint16_t row_bytes_ = 0;
 };
 
 // A loop's FourByteCodes, which starts from the one that a level's block
 // loop keeps across its rounds of the loop (`kept`, when not null) and goes
-// back there when the loop returns: a round of 256 bytes then finds its
-// ranges already there, where a new one would search them again.
+// back there when the loop returns: each round (of 256 bytes or more) then
+// finds its ranges already there, where a new one would search them again.
 class KeptFourByteCodes {
 public:
     explicit KeptFourByteCodes(FourByteCodes* kept) : kept_(kept) {

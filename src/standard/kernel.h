@@ -177,10 +177,10 @@ using round_fn = kernel_result<In, Out>(const In* in, const In* end, Out* out, O
 // elements or `room_need` output elements left, or a block it does not take
 // at `in`): the character loop `loop` over the next `length` input elements
 // (64 unless said; reading past them, so that its own fast paths run to
-// their end), or over all the rest when that is what is left, with `kept`. Returns true
-// when the conversion ends there, with its result (replacements counted
-// since the start) in `r`; otherwise moves `in` and `out` to where the
-// loop stopped.
+// their end), or over all the rest when that is what is left, handing it
+// `kept`. Returns true when the conversion ends there, with its result
+// (replacements counted since the start) in `r`; otherwise moves `in` and
+// `out` to where the loop stopped.
 template <class In, class Out>
 inline bool character_round(round_fn<In, Out>* loop, const In*& in, const In* end, Out*& out,
                             Out* out_end, bool replace, std::ptrdiff_t blocks_need,
