@@ -25,8 +25,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t> characters(
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-    bool replace, const unsigned char* stop) {
-    return standard::gbk_to_utf16_characters<Code>(in, end, out, out_end, replace, stop);
+    bool replace, const unsigned char* stop, standard::FourByteCodes* kept) {
+    return standard::gbk_to_utf16_characters<Code>(in, end, out, out_end, replace, stop, kept);
 }
 
 
@@ -35,6 +35,8 @@ template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, char16_t>
 blocks(const unsigned char* in, const unsigned char* end, char16_t* out,
                              char16_t* out_end, bool replace) {
+    // The four-byte codes' ranges, kept from round to round (GB18030).
+    standard::FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         // Each 32-unit store lies inside the room: 32 units of it remain.
@@ -72,7 +74,8 @@ blocks(const unsigned char* in, const unsigned char* end, char16_t* out,
         standard::kernel_result<unsigned char, char16_t> r{};
         if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       96, 32, replaced, r,
-                                      standard::kRound<Code>)) {
+                                      standard::kRound<Code>,
+                                      Code::kFourByte ? &four_bytes : nullptr)) {
             return r;
         }
     }

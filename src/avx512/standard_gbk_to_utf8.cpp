@@ -23,8 +23,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char> characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace, const unsigned char* stop) {
-    return standard::gbk_to_utf8_characters<Code>(in, end, out, out_end, replace, stop);
+    bool replace, const unsigned char* stop, standard::FourByteCodes* kept) {
+    return standard::gbk_to_utf8_characters<Code>(in, end, out, out_end, replace, stop, kept);
 }
 
 
@@ -34,6 +34,8 @@ VANTREL_TARGET_AVX512_VBMI standard::kernel_result<unsigned char, unsigned char>
 blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
                             unsigned char* out_end, bool replace) {
     const __m512i three = _mm512_set1_epi32(3);
+    // The four-byte codes' ranges, kept from round to round (GB18030).
+    standard::FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         // Each 64-byte store lies inside the room: 64 bytes of it remain.
@@ -64,7 +66,8 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
         standard::kernel_result<unsigned char, unsigned char> r{};
         if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       96, 64, replaced, r,
-                                      standard::kRound<Code>)) {
+                                      standard::kRound<Code>,
+                                      Code::kFourByte ? &four_bytes : nullptr)) {
             return r;
         }
     }

@@ -24,8 +24,8 @@ namespace {
 template <class Code>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-    bool replace, const char16_t* stop) {
-    return standard::utf16_to_gbk_characters<Code>(in, end, out, out_end, replace, stop);
+    bool replace, const char16_t* stop, standard::FourByteCodes* kept) {
+    return standard::utf16_to_gbk_characters<Code>(in, end, out, out_end, replace, stop, kept);
 }
 
 
@@ -37,6 +37,8 @@ blocks(const char16_t* in, const char16_t* end, unsigned char* out,
     constexpr std::uint64_t kFirstSlots = 0x5555555555555555ull;
     const __m512i ascii_limit = _mm512_set1_epi16(0x80);
     const __m512i lead_bit = _mm512_set1_epi16(static_cast<short>(standard::kLeadBit));
+    // The four-byte codes' ranges, kept from round to round (GB18030).
+    standard::FourByteCodes four_bytes;
     std::size_t replaced = 0;
     for (;;) {
         // Each 64-byte store lies inside the room: 64 bytes of it remain.
@@ -68,7 +70,8 @@ blocks(const char16_t* in, const char16_t* end, unsigned char* out,
         standard::kernel_result<char16_t, unsigned char> r{};
         if (standard::character_round(characters<Code>, in, end, out, out_end, replace,
                                       96, 64, replaced, r,
-                                      standard::kRound<Code>)) {
+                                      standard::kRound<Code>,
+                                      Code::kFourByte ? &four_bytes : nullptr)) {
             return r;
         }
     }

@@ -105,8 +105,11 @@ inline unsigned digit_bits16(const unsigned char* p) {
 }
 
 // Four-byte codes of the BMP for a loop: text in one script keeps to one
-// range of them (Hangul, Thai, Latin letters with marks), so the last range
-// found is tried first.
+// range of them (Hangul, Thai) or goes between a few (Vietnamese: the
+// letters with two marks of U+1EA0-U+1EF9 and those of the small ranges
+// below U+0200, such as U+0103 and U+01B0), so the last two ranges found
+// are tried first. Writing, the row of the last code written (its first
+// two bytes, gb18030.h) is kept too.
 class FourByteCodes {
 public:
     // The four-byte code at p (4 bytes readable, p[0] 80-FF, p[1] 30-39) as
@@ -119,9 +122,16 @@ public:
         if (linear - decoding_.linear < decoding_.count) {
             return decoding_.cp + (linear - decoding_.linear);
         }
+        if (linear - decoded_before_.linear < decoded_before_.count) {
+            const tables::gb18030::range r = decoded_before_;
+            decoded_before_ = decoding_;
+            decoding_ = r;
+            return r.cp + (linear - r.linear);
+        }
         if (linear < tables::gb18030::kBmpLinearCount) {
             const tables::gb18030::range r = tables::gb18030::four_byte_range_of_linear(linear);
             if (r.count != 0) {
+                decoded_before_ = decoding_;
                 decoding_ = r;
                 return r.cp + (linear - r.linear);
             }
@@ -133,14 +143,57 @@ public:
     // surrogate) that has no two-byte code.
     VANTREL_ALWAYS_INLINE void write(char16_t cp, unsigned char* out) {
         if (static_cast<unsigned>(cp - encoding_.cp) >= encoding_.count) {
-            encoding_ = tables::gb18030::four_byte_range(cp);
+            const tables::gb18030::range r =
+                static_cast<unsigned>(cp - encoded_before_.cp) < encoded_before_.count
+                    ? encoded_before_
+                    : tables::gb18030::four_byte_range(cp);
+            encoded_before_ = encoding_;
+            encoding_ = r;
         }
-        write_four_byte(out, encoding_.linear + static_cast<unsigned>(cp - encoding_.cp));
+        const std::uint32_t linear = encoding_.linear + static_cast<unsigned>(cp - encoding_.cp);
+        std::uint32_t r = linear - row_;
+        if (r >= kFourByteRow) {
+            const std::uint32_t row = linear / kFourByteRow;
+            row_ = row * kFourByteRow;
+            row_bytes_ = four_byte_row_bytes(row);
+            r = linear - row_;
+        }
+        write_four_byte_in_row(out, row_bytes_, r);
     }
 
 private:
+    // The ranges found last and the one before it, each way.
     tables::gb18030::range decoding_{0, 0, 0};
+    tables::gb18030::range decoded_before_{0, 0, 0};
     tables::gb18030::range encoding_{0, 0, 0};
+    tables::gb18030::range encoded_before_{0, 0, 0};
+    // The first linear index of the row last written and its first two
+    // bytes; none at first (no BMP index lies within a row of it). Measured
+    // faster than dividing every time, on Korean text too, where four in
+    // five Hangul codes are in another row than the one before.
+    std::uint32_t row_ = 0x10000000;
+    std::uint16_t row_bytes_ = 0;
+};
+
+// A loop's FourByteCodes, which starts from the one that a level's block
+// loop keeps across its rounds of the loop (`kept`, when not null) and goes
+// back there when the loop returns: each round (of 256 bytes or more) then
+// finds its ranges already there, where a new one would search them again.
+class KeptFourByteCodes {
+public:
+    explicit KeptFourByteCodes(FourByteCodes* kept) : kept_(kept) {
+        if (kept != nullptr) codes = *kept;
+    }
+    ~KeptFourByteCodes() {
+        if (kept_ != nullptr) *kept_ = codes;
+    }
+    KeptFourByteCodes(const KeptFourByteCodes&) = delete;
+    KeptFourByteCodes& operator=(const KeptFourByteCodes&) = delete;
+
+    FourByteCodes codes;
+
+private:
+    FourByteCodes* kept_;
 };
 
 }  // namespace standard

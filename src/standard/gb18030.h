@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generic/unaligned.h"
 #include "standard/kernel.h"
 #include "tables/gb18030.h"
 
@@ -79,14 +80,33 @@ inline gb18030_char read_gb18030(const unsigned char* p, std::size_t avail, bool
     return {0, b1 < 0x80 ? -1 : -2, 2};
 }
 
+// Four-byte codes come in rows of 1,260 linear indices that share their
+// first two bytes (lead, 30-39); within a row, index r has the last two
+// bytes 81 + r / 10 and 30 + r % 10.
+constexpr std::uint32_t kFourByteRow = 1260;
+
+// The first two bytes of the codes of a row, as a 16-bit value in memory
+// order (lead byte first).
+inline std::uint16_t four_byte_row_bytes(std::uint32_t row) {
+    const unsigned lead = 0x81 + row / 10;
+    const unsigned digit = 0x30 + row % 10;
+    return static_cast<std::uint16_t>(kLittleEndian ? digit << 8 | lead : lead << 8 | digit);
+}
+
+// Writes the code at index r (below kFourByteRow) of the row whose first two
+// bytes are `row_bytes` (four_byte_row_bytes), with one 4-byte store.
+inline void write_four_byte_in_row(unsigned char* out, std::uint16_t row_bytes, std::uint32_t r) {
+    const std::uint32_t tens = r * 6554 >> 16;  // r / 10 for r below 16,384
+    const std::uint32_t third = 0x81 + tens;
+    const std::uint32_t fourth = 0x30 + r - 10 * tens;
+    store_u32(out, kLittleEndian ? fourth << 24 | third << 16 | row_bytes
+                                 : std::uint32_t{row_bytes} << 16 | third << 8 | fourth);
+}
+
 // Writes the four-byte code of a linear index (lead, 30-39, 81-FE, 30-39).
 inline void write_four_byte(unsigned char* out, std::uint32_t linear) {
-    out[3] = static_cast<unsigned char>(0x30 + linear % 10);
-    linear /= 10;
-    out[2] = static_cast<unsigned char>(0x81 + linear % 126);
-    linear /= 126;
-    out[1] = static_cast<unsigned char>(0x30 + linear % 10);
-    out[0] = static_cast<unsigned char>(0x81 + linear / 10);
+    const std::uint32_t row = linear / kFourByteRow;
+    write_four_byte_in_row(out, four_byte_row_bytes(row), linear - row * kFourByteRow);
 }
 
 // Writes the GB18030 form of a scalar value (never a surrogate): 1, 2 or 4

@@ -13,11 +13,14 @@
 // fixed pair, rewritten next), with one test that none is a non-character.
 // Anything else goes through the character-at-a-time step, which the last
 // bytes use as well. Set to GB18030 (standard/codes.h), the loop reads
-// that code's pair table and takes its four-byte codes one at a time inside
-// the blocks. The stores may write up to 16 units past the output
-// they report, inside the room they were given.
+// that code's pair table, and a four-byte code starts a run of its own:
+// more four-byte codes, with up to 15 ASCII bytes and lone pairs between
+// them, one short step each. The stores may write up to 16 units past the
+// output they report, inside the room they were given.
 #ifndef VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
 #define VANTREL_STANDARD_GBK_TO_UTF16_LOOP_H
+
+#include <algorithm>
 
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
@@ -54,10 +57,12 @@ inline void widen16(char16_t* out, const unsigned char* in) {
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16_characters(
     const unsigned char* in, const unsigned char* end, char16_t* out, char16_t* out_end,
-    bool replace, const unsigned char* stop = nullptr) {
+    bool replace, const unsigned char* stop = nullptr,
+    FourByteCodes* kept = nullptr) {
     if (stop == nullptr) stop = end;
     const std::uint16_t* const units = Code::units();
-    [[maybe_unused]] FourByteCodes four_bytes;
+    [[maybe_unused]] KeptFourByteCodes kept_codes(kept);
+    [[maybe_unused]] FourByteCodes& four_bytes = kept_codes.codes;
     std::size_t replaced = 0;
     for (;;) {
         while (in < stop && end - in >= 16 && out_end - out >= 16) {
@@ -91,6 +96,45 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
                         out += 2;
                     }
                     in += 4;
+                    // Text in a script outside GBK: more four-byte codes,
+                    // with a few ASCII bytes (spaces, letters without
+                    // marks) and lone two-byte codes between them, a short
+                    // step each, until 16 bytes of ASCII or two two-byte
+                    // codes in a row (the blocks') come.
+                    // One bound on the input stands for the blocks' three:
+                    // a step writes at most a unit a byte it reads.
+                    const unsigned char* const run_end =
+                        in + std::min({stop - in, end - 16 - in, out_end - out - 16});
+                    while (in < run_end) {
+                        if (in[0] < 0x80) {
+                            const unsigned high = high_bits16(in);
+                            if (high == 0) break;
+                            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+                            widen16(out, in);
+                            in += ascii;
+                            out += ascii;
+                            if (ascii > 12) continue;  // fewer than 4 bytes known readable
+                        }
+                        if (is_gb18030_digit(in[1])) {
+                            const char32_t next = four_bytes.read(in);
+                            if (next == 0) break;
+                            if (next < 0x10000) {
+                                *out++ = static_cast<char16_t>(next);
+                            } else {
+                                out[0] = static_cast<char16_t>(0xD800 + ((next - 0x10000) >> 10));
+                                out[1] = static_cast<char16_t>(0xDC00 + ((next - 0x10000) & 0x3FF));
+                                out += 2;
+                            }
+                            in += 4;
+                        } else if (in[2] < 0x80) {
+                            const char16_t u = units[pair_index(in)];
+                            if (u == 0) break;
+                            *out++ = u;
+                            in += 2;
+                        } else {
+                            break;
+                        }
+                    }
                     continue;
                 }
             }

@@ -12,12 +12,15 @@
 // holds the UTF-8 bytes and their length, stored 4 bytes at a time, with
 // one test for the whole run. Anything else (80, FF, a bad trail byte) goes
 // through the character-at-a-time step, which the last bytes use as well.
-// Set to GB18030 (standard/codes.h), the loop reads that code's pair table
-// and takes its four-byte codes one at a time inside the blocks.
+// Set to GB18030 (standard/codes.h), the loop reads that code's pair table,
+// and a four-byte code starts a run of its own: more four-byte codes, with
+// up to 15 ASCII bytes and lone pairs between them, one short step each.
 // The stores may write up to 16 bytes past the output they report, inside
 // the room they were given.
 #ifndef VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
 #define VANTREL_STANDARD_GBK_TO_UTF8_LOOP_H
+
+#include <algorithm>
 
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
@@ -33,6 +36,17 @@ namespace standard {
 // The index of D6 D0 (U+4E2D), a pair whose UTF-8 form takes three bytes.
 constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 
+// Writes the UTF-8 form of a code point of U+0080-U+FFFF; returns its
+// length. The three-byte forms take one 4-byte store on little-endian
+// machines (its last byte lies in the room that the caller's bounds leave).
+VANTREL_ALWAYS_INLINE inline int store_utf8_of_range(unsigned char* out, char16_t u) {
+    if (kLittleEndian && u >= 0x800) {
+        store_u32(out, 0x8080E0u | u >> 12 | (u >> 6 & 0x3Fu) << 8 | (u & 0x3Fu) << 16);
+        return 3;
+    }
+    return write_utf8(out, u);
+}
+
 // The plain level's loop, whole: inlined into each level's kernel so that
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
@@ -40,10 +54,12 @@ constexpr std::size_t kThreeBytePair = 0xD6D0 - 0x8000;
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_utf8_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace, const unsigned char* stop = nullptr) {
+    bool replace, const unsigned char* stop = nullptr,
+    FourByteCodes* kept = nullptr) {
     if (stop == nullptr) stop = end;
     const std::uint32_t* const words = Code::utf8_words();
-    [[maybe_unused]] FourByteCodes four_bytes;
+    [[maybe_unused]] KeptFourByteCodes kept_codes(kept);
+    [[maybe_unused]] FourByteCodes& four_bytes = kept_codes.codes;
     std::size_t replaced = 0;
     for (;;) {
         // Blocks of 16 bytes.
@@ -78,6 +94,42 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
                     if (cp == 0) break;
                     out += write_utf8(out, cp);
                     in += 4;
+                    // Text in a script outside GBK: more four-byte codes,
+                    // with a few ASCII bytes (spaces, letters without
+                    // marks) and lone two-byte codes between them, a short
+                    // step each, until 16 bytes of ASCII or two two-byte
+                    // codes in a row (the blocks') come.
+                    // One bound on the input stands for the blocks' three:
+                    // a step writes at most 1.5 bytes a byte it reads.
+                    const unsigned char* const run_end =
+                        in + std::min({stop - in, end - 16 - in, (out_end - out - 64) / 3 * 2});
+                    while (in < run_end) {
+                        if (in[0] < 0x80) {
+                            const unsigned high = high_bits16(in);
+                            if (high == 0) break;
+                            const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+                            copy16(out, in);
+                            in += ascii;
+                            out += ascii;
+                            if (ascii > 12) continue;  // fewer than 4 bytes known readable
+                        }
+                        if (is_gb18030_digit(in[1])) {
+                            const char32_t next = four_bytes.read(in);
+                            if (next == 0) break;
+                            out += next < 0x10000
+                                       ? store_utf8_of_range(out, static_cast<char16_t>(next))
+                                       : write_utf8(out, next);
+                            in += 4;
+                        } else if (in[2] < 0x80) {
+                            const std::uint32_t w = words[pair_index(in)];
+                            if (utf8_word_length(w) < 2) break;
+                            store_u32(out, w);
+                            out += utf8_word_length(w);
+                            in += 2;
+                        } else {
+                            break;
+                        }
+                    }
                     continue;
                 }
             }

@@ -163,28 +163,32 @@ inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 // in its folder, the entry points in standard/converters.cpp
 // ---------------------------------------------------------------------------
 
+class FourByteCodes;  // standard/codes.h
+
 // A character loop that stops once it has passed `stop` (at the end of a
 // character at or after it), reading up to `end`: what a level's block loop
-// runs between its blocks.
+// runs between its blocks. `kept` holds what the block loop keeps across
+// its rounds of the loop (GB18030's last ranges; null for GBK).
 template <class In, class Out>
 using round_fn = kernel_result<In, Out>(const In* in, const In* end, Out* out, Out* out_end,
-                                        bool replace, const In* stop);
+                                        bool replace, const In* stop, FourByteCodes* kept);
 
 // Where a level's block loop stops (fewer than `blocks_need` input
 // elements or `room_need` output elements left, or a block it does not take
 // at `in`): the character loop `loop` over the next `length` input elements
 // (64 unless said; reading past them, so that its own fast paths run to
-// their end), or over all the rest when that is what is left. Returns true
-// when the conversion ends there, with its result (replacements counted
-// since the start) in `r`; otherwise moves `in` and `out` to where the
-// loop stopped.
+// their end), or over all the rest when that is what is left, handing it
+// `kept`. Returns true when the conversion ends there, with its result
+// (replacements counted since the start) in `r`; otherwise moves `in` and
+// `out` to where the loop stopped.
 template <class In, class Out>
 inline bool character_round(round_fn<In, Out>* loop, const In*& in, const In* end, Out*& out,
                             Out* out_end, bool replace, std::ptrdiff_t blocks_need,
                             std::ptrdiff_t room_need, std::size_t& replaced,
-                            kernel_result<In, Out>& r, std::ptrdiff_t length = 64) {
+                            kernel_result<In, Out>& r, std::ptrdiff_t length = 64,
+                            FourByteCodes* kept = nullptr) {
     const bool last = end - in < blocks_need || out_end - out < room_need || end - in <= length;
-    r = loop(in, end, out, out_end, replace, last ? end : in + length);
+    r = loop(in, end, out, out_end, replace, last ? end : in + length, kept);
     replaced += r.replaced;
     r.replaced = replaced;
     if (last || r.stop != kernel_stop::input_end || r.in == end) return true;

@@ -54,9 +54,11 @@ inline void narrow8(unsigned char* out, const char16_t* in) {
 template <class Code = Gbk>
 VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk_characters(
     const char16_t* in, const char16_t* end, unsigned char* out, unsigned char* out_end,
-    bool replace, const char16_t* stop = nullptr) {
+    bool replace, const char16_t* stop = nullptr,
+    FourByteCodes* kept = nullptr) {
     if (stop == nullptr) stop = end;
-    [[maybe_unused]] FourByteCodes four_bytes;
+    [[maybe_unused]] KeptFourByteCodes kept_codes(kept);
+    [[maybe_unused]] FourByteCodes& four_bytes = kept_codes.codes;
     std::size_t replaced = 0;
     for (;;) {
         while (in < stop && end - in >= 8 && out_end - out >= 16) {

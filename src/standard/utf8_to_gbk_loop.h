@@ -13,9 +13,10 @@
 // two stores each; single three- or two-byte characters with a two-byte
 // code. Anything else (and the last bytes) goes through the validating
 // character-at-a-time step. Set to GB18030 (standard/codes.h), the loop
-// reads that code's table, and a three- or two-byte character with no
-// two-byte code takes its four-byte form inside the same runs (the bound of
-// the fast paths moving back by the byte it gains). The stores may write up to 16 bytes past the
+// reads that code's table, and its three- and two-byte characters (with
+// two- or four-byte codes) and the ASCII between them go through one run
+// of short steps (the bound of the fast paths moving back by the bytes a
+// four-byte form gains). The stores may write up to 16 bytes past the
 // output they report (the AVX-512 level's blocks up to 22), inside the room
 // they were given.
 //
@@ -104,10 +105,12 @@ struct PlainUnits {
 template <class Code = Gbk, class Units>
 VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to_gbk_characters(
     const unsigned char* in, const unsigned char* end, unsigned char* out, unsigned char* out_end,
-    bool replace, Units units, const unsigned char* stop = nullptr) {
+    bool replace, Units units, const unsigned char* stop = nullptr,
+    FourByteCodes* kept = nullptr) {
     if (stop == nullptr) stop = end;
     const std::uint16_t* const fast_codes = Code::fast();
-    [[maybe_unused]] FourByteCodes four_bytes;
+    [[maybe_unused]] KeptFourByteCodes kept_codes(kept);
+    [[maybe_unused]] FourByteCodes& four_bytes = kept_codes.codes;
     std::size_t replaced = 0;
     for (;;) {
         // The fast paths write no more bytes than they read, so below this
@@ -151,34 +154,64 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                 } while (in < fast_end && five_three_byte_forms(in));
                 if (in != start) continue;
             }
-            // One three-byte character (overlong ones have no kFast code).
-            const unsigned char c = in[0];
-            if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
-                if constexpr (Code::kFourByte) {
-                    // A run of three-byte characters with two- or four-byte
-                    // codes (overlong forms and surrogates have neither).
-                    const unsigned char* const start = in;
-                    for (;;) {
-                        const std::uint16_t unit = units.one(in);
-                        const std::uint16_t code = fast_codes[unit];
+            if constexpr (Code::kFourByte) {
+                // Three- and two-byte characters with two- or four-byte
+                // codes (overlong forms and surrogates have neither; every
+                // other code point of the BMP has one), with short runs of
+                // ASCII between them (spaces, letters without marks), a
+                // step each: text in a script outside GBK. It ends at 16
+                // bytes of ASCII, or at five three-byte characters after
+                // ASCII (the blocks').
+                const unsigned char* const start = in;
+                while (in < fast_end && in < stop) {
+                    const unsigned char c = in[0];
+                    if (c < 0x80) {
+                        const unsigned high = high_bits16(in);
+                        if (high == 0) break;
+                        const unsigned ascii = static_cast<unsigned>(__builtin_ctz(high));
+                        copy16(out, in);
+                        in += ascii;
+                        out += ascii;
+                        if (five_three_byte_forms(in)) break;
+                        continue;
+                    }
+                    char16_t unit;
+                    std::uint16_t code;
+                    if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
+                        unit = units.one(in);
+                        code = fast_codes[unit];
                         if (code & kLeadBit) {
                             store_u16(out, code);
+                            in += 3;
                             out += 2;
-                        } else if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
-                            four_bytes.write(unit, out);
-                            out += 4;
-                            --fast_end;
-                        } else {
-                            break;
+                            continue;
                         }
+                        if (unit < 0x800 || (unit >= 0xD800 && unit <= 0xDFFF)) break;
                         in += 3;
-                        if (in >= fast_end || (in[0] & 0xF0) != 0xE0 || (in[1] & 0xC0) != 0x80 ||
-                            (in[2] & 0xC0) != 0x80) {
-                            break;
+                        --fast_end;
+                    } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
+                        // (C0 and C1 would be overlong.)
+                        unit = static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu));
+                        code = Code::two_byte_code(unit);
+                        if (code != 0) {
+                            store_be16(out, code);
+                            in += 2;
+                            out += 2;
+                            continue;
                         }
+                        in += 2;
+                        fast_end -= 2;
+                    } else {
+                        break;
                     }
-                    if (in != start) continue;
-                } else {
+                    four_bytes.write(unit, out);
+                    out += 4;
+                }
+                if (in != start) continue;
+            } else {
+                // One three-byte character (overlong ones have no kFast code).
+                const unsigned char c = in[0];
+                if ((c & 0xF0) == 0xE0 && (in[1] & 0xC0) == 0x80 && (in[2] & 0xC0) == 0x80) {
                     std::uint16_t code = fast_codes[units.one(in)];
                     if (code & kLeadBit) {
                         // and the next ones while they are three-byte characters
@@ -194,23 +227,16 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                         } while (code & kLeadBit);
                         continue;
                     }
-                }
-            } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
-                // One two-byte character (C0 and C1 would be overlong).
-                const char16_t unit = static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu));
-                const std::uint16_t code = Code::two_byte_code(unit);
-                if (code != 0) {
-                    store_be16(out, code);
-                    in += 2;
-                    out += 2;
-                    continue;
-                }
-                if constexpr (Code::kFourByte) {
-                    four_bytes.write(unit, out);
-                    in += 2;
-                    out += 4;
-                    fast_end -= 2;
-                    continue;
+                } else if (c >= 0xC2 && c < 0xE0 && (in[1] & 0xC0) == 0x80) {
+                    // One two-byte character (C0 and C1 would be overlong).
+                    const char16_t unit = static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu));
+                    const std::uint16_t code = Code::two_byte_code(unit);
+                    if (code != 0) {
+                        store_be16(out, code);
+                        in += 2;
+                        out += 2;
+                        continue;
+                    }
                 }
             }
             break;

@@ -103,37 +103,44 @@ constexpr RangesByCp make_ranges_by_cp() {
 
 constexpr RangesByCp kByCp = make_ranges_by_cp();
 
-// Where the searches for a range start: for each block of 256 linear
+// Where the searches for a range start: for each block of 16 linear
 // indices (decoding) or code points (encoding), the last range that starts
 // at or before the block (the first range, which starts at 0 and U+0080,
-// for the blocks before it).
+// for the blocks before it). At most 9 ranges meet one block, so a search
+// steps over a few at most: text of several scripts (Vietnamese takes its
+// letters from five ranges of the dense Latin area) misses the loops'
+// cached range often. 2,464 and 4,096 bytes.
+constexpr unsigned kStartShift = 4;
+constexpr std::size_t kDecodeBlocks = (kBmpLinearCount + 15) >> kStartShift;
+constexpr std::size_t kEncodeBlocks = 0x10000 >> kStartShift;
+template <std::size_t Blocks>
 struct RangeStarts {
-    std::uint8_t first[256];
+    std::uint8_t first[Blocks];
 };
 static_assert(kRangeCount <= 256, "range indices fit a byte");
 
-constexpr RangeStarts make_decode_starts() {
-    RangeStarts t{};
+constexpr RangeStarts<kDecodeBlocks> make_decode_starts() {
+    RangeStarts<kDecodeBlocks> t{};
     std::size_t k = 0;
-    for (std::uint32_t block = 0; block < 256; ++block) {
-        while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= block << 8) ++k;
+    for (std::uint32_t block = 0; block < kDecodeBlocks; ++block) {
+        while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= block << kStartShift) ++k;
         t.first[block] = static_cast<std::uint8_t>(k);
     }
     return t;
 }
 
-constexpr RangeStarts make_encode_starts() {
-    RangeStarts t{};
+constexpr RangeStarts<kEncodeBlocks> make_encode_starts() {
+    RangeStarts<kEncodeBlocks> t{};
     std::size_t k = 0;
-    for (std::uint32_t block = 0; block < 256; ++block) {
-        while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= block << 8) ++k;
+    for (std::uint32_t block = 0; block < kEncodeBlocks; ++block) {
+        while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= block << kStartShift) ++k;
         t.first[block] = static_cast<std::uint8_t>(k);
     }
     return t;
 }
 
-constexpr RangeStarts kDecodeStart = make_decode_starts();
-constexpr RangeStarts kEncodeStart = make_encode_starts();
+constexpr RangeStarts<kDecodeBlocks> kDecodeStart = make_decode_starts();
+constexpr RangeStarts<kEncodeBlocks> kEncodeStart = make_encode_starts();
 
 constexpr TwoByteTable kTwoByte = make_two_byte();
 constexpr EncodeTable kEncodeValue = make_encode(kTwoByte);
@@ -182,8 +189,8 @@ char32_t supplementary_of_two_byte(std::uint16_t code) noexcept {
 
 range four_byte_range(char16_t cp) noexcept {
     // The last range that starts at or before cp: from the last one that
-    // starts at or before its block of 256.
-    std::size_t k = kEncodeStart.first[cp >> 8];
+    // starts at or before its block.
+    std::size_t k = kEncodeStart.first[cp >> kStartShift];
     while (k + 1 < kRangeCount && kByCp.r[k + 1].cp <= cp) ++k;
     const range& r = kByCp.r[k];
     if (cp >= r.cp && cp - r.cp < r.count) return r;
@@ -191,7 +198,8 @@ range four_byte_range(char16_t cp) noexcept {
 }
 
 range four_byte_range_of_linear(std::uint32_t linear) noexcept {
-    std::size_t k = kDecodeStart.first[linear >> 8];
+    if (linear >= kBmpLinearCount) return range{0, 0, 0};
+    std::size_t k = kDecodeStart.first[linear >> kStartShift];
     while (k + 1 < kRangeCount && kRangeValues[3 * (k + 1)] <= linear) ++k;
     const std::uint32_t first = kRangeValues[3 * k];
     if (linear >= first && linear - first < kRangeValues[3 * k + 2]) {
