@@ -45,6 +45,14 @@ inline unsigned high_bits8(const unsigned char* p) {
     return static_cast<unsigned>(((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
 }
 
+// How many of the 8 bytes of w (as loaded from memory) are below 0x80
+// before the first that is not, 8 when none is.
+inline unsigned ascii_prefix8(std::uint64_t w) {
+    const std::uint64_t high = w & 0x8080808080808080ull;
+    if (high == 0) return 8;
+    return static_cast<unsigned>(kLittleEndian ? __builtin_ctzll(high) : __builtin_clzll(high)) / 8;
+}
+
 // The high bits of the last min(length, 48) bytes of a text of `length`
 // bytes at `text`, bit k for byte k of that window; `window` is set to its
 // first byte. Reads only inside the text.
