@@ -76,6 +76,24 @@ inline std::uint64_t last_high_bits(const unsigned char* text, std::size_t lengt
     return bits;
 }
 
+// Bit k set when byte k of the `length` bytes at `text` (fewer than 64) is
+// 0x80 or above. Reads only inside the text.
+inline std::uint64_t high_bits_of(const unsigned char* text, std::size_t length) {
+    if (length >= 16) {
+        std::uint64_t bits = 0;
+        std::size_t k = 0;
+        for (; k + 16 <= length; k += 16) bits |= std::uint64_t{high_bits16(text + k)} << k;
+        if (k < length) bits |= std::uint64_t{high_bits16(text + length - 16)} << (length - 16);
+        return bits;
+    }
+    if (length >= 8) {
+        return high_bits8(text) | std::uint64_t{high_bits8(text + length - 8)} << (length - 8);
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < length; ++k) bits |= static_cast<std::uint64_t>(text[k] >> 7) << k;
+    return bits;
+}
+
 // Copies 16 bytes; the regions must not overlap.
 inline void copy16(unsigned char* dst, const unsigned char* src) {
 #if VANTREL_HAVE_SSE2
