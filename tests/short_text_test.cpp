@@ -161,7 +161,10 @@ ByteUnits gbk_encoding() {
              {bad("\xE4\xB8", "?", kMalformed, 2), ok("!", "!")},
              {bad("\xF0\x9F\x98", "?", kMalformed, 3), ok("a", "a")},
              {bad("\xED", "?", kMalformed, 1), bad("\xA0", "?", kMalformed, 1),
-              bad("\x80", "?", kMalformed, 1)}};
+              bad("\x80", "?", kMalformed, 1)},
+             // A lead byte whose next byte ends it, though the one after
+             // would continue it (E4 B8 AD is 中, and x is 78: B8's low bits).
+             {bad("\xE4", "?", kMalformed, 1), ok("x", "x"), bad("\xAD", "?", kMalformed, 1)}};
     return u;
 }
 
@@ -182,7 +185,8 @@ ByteUnits gb18030_encoding() {
              {bad("\xE4\xB8", r, kMalformed, 2), ok("!", "!")},
              {bad("\xF0\x9F\x98", r, kMalformed, 3), ok("a", "a")},
              {bad("\xED", r, kMalformed, 1), bad("\xA0", r, kMalformed, 1),
-              bad("\x80", r, kMalformed, 1)}};
+              bad("\x80", r, kMalformed, 1)},
+             {bad("\xE4", r, kMalformed, 1), ok("x", "x"), bad("\xAD", r, kMalformed, 1)}};
     return u;
 }
 
