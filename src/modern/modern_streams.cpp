@@ -107,13 +107,14 @@ using loop_result = codec::standard::kernel_result<In, Out>;
 // at the input's end or at a full output, the result straight away. A
 // character that the chunk's end cuts and bad input go on to `rest` (the
 // whole frame above, out of line) with the loop's result.
+// (`skipped`: elements at the start already taken, a byte order mark.)
 template <class In, class Out, class Loop, class Rest>
 VANTREL_ALWAYS_INLINE inline coder_result quick(streaming::coder_state& s, const In* begin,
                                                 std::size_t length, Out* out,
                                                 std::size_t output_size, bool last, Loop loop,
-                                                Rest rest) {
-    const loop_result<In, Out> r =
-        loop(begin, begin + length, out, out + output_size, s.mode == on_error::replace);
+                                                Rest rest, std::size_t skipped = 0) {
+    const loop_result<In, Out> r = loop(begin + skipped, begin + length, out, out + output_size,
+                                        s.mode == on_error::replace);
     if (r.stop != kernel_stop::input_end && r.stop != kernel_stop::output_full) return rest(&r);
     const bool empty = r.stop == kernel_stop::input_end;
     const coder_result result{empty ? coder_status::input_empty : coder_status::output_full,
@@ -590,9 +591,14 @@ coder_result encode_utf16_chunk(coder_state& s, std::u16string_view input, char*
     auto rest = [&](const loop_result<char16_t, unsigned char>* first) {
         return encode_utf16<T>(s, input, output, output_size, last, first);
     };
-    if (s.kept_count != 0 || (s.at_start && !input.empty())) return rest(nullptr);
+    if (s.kept_count != 0) return rest(nullptr);
+    std::size_t skipped = 0;
+    if (s.at_start && !input.empty()) {
+        if (input[0] == codec::standard::kByteOrderMark) skipped = 1;
+        s.at_start = false;
+    }
     return quick(s, input.data(), input.size(), bytes_of(output), output_size, last,
-                 T::utf16_loop, rest);
+                 T::utf16_loop, rest, skipped);
 }
 
 coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,

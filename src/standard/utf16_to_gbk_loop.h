@@ -5,9 +5,9 @@
 // (or 1 for U+20AC and U+F8F5). A surrogate pair and characters with no GBK
 // form: to '?'. An unpaired surrogate: to '?'.
 //
-// While 8 units and 16 bytes of room remain, the loop takes 8 units of
-// ASCII at a time (narrowed with one 8-byte store), and otherwise one unit
-// whose code takes two bytes (surrogates and characters with no GBK form
+// While 8 units and 16 bytes of room remain, the loop takes the ASCII
+// units that start the next 8 with one 8-byte store (the bytes past them
+// are rewritten next), and otherwise one unit whose code takes two bytes (surrogates and characters with no GBK form
 // have none). Anything else goes through the character-at-a-time step,
 // which the last units use as well. Set to GB18030 (standard/codes.h), a
 // unit with no two-byte code takes its four-byte form there too. The
@@ -28,16 +28,8 @@ namespace vantrel {
 namespace codec {
 namespace standard {
 
-// True when the 8 units at in are all below 0x80.
-inline bool ascii8(const char16_t* in) {
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, in, 8);
-    std::memcpy(&b, in + 4, 8);
-    return ((a | b) & 0xFF80FF80FF80FF80ull) == 0;
-}
-
-// The 8 units at in, all below 0x80, as 8 bytes at out.
+// The 8 units at in as 8 bytes at out: right for the ASCII ones, the
+// bytes of the others (saturated) to be rewritten.
 inline void narrow8(unsigned char* out, const char16_t* in) {
 #if VANTREL_HAVE_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
@@ -79,14 +71,12 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
         while (in < stop && end - in >= 8 && out_end - out >= 16) {
             char16_t u = *in;
             if (u < 0x80) {
-                if (ascii8(in)) {
-                    narrow8(out, in);
-                    in += 8;
-                    out += 8;
-                } else {
-                    *out++ = static_cast<unsigned char>(u);
-                    ++in;
-                }
+                // The ASCII units that start the next 8, in one store (the
+                // bytes past them are rewritten next).
+                narrow8(out, in);
+                const unsigned ascii = ascii_prefix_units8(in);
+                in += ascii;
+                out += ascii;
                 continue;
             }
             // A run of characters with two-byte codes (surrogates and
