@@ -18,11 +18,7 @@ namespace {
 using codec::standard::kernel_stop;
 using codec::standard::kReplacementChar;
 
-void clear(streaming::coder_state& s, on_error mode) {
-    s = streaming::coder_state{};
-    s.mode = mode;
-    s.at_start = true;
-}
+void clear(streaming::coder_state& s, on_error mode) { streaming::start(s, mode); }
 
 const unsigned char* bytes_of(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 unsigned char* bytes_of(char* p) { return reinterpret_cast<unsigned char*>(p); }
@@ -543,8 +539,6 @@ VANTREL_NOINLINE coder_result encode_utf16(streaming::coder_state& s, std::u16st
 // ---------------------------------------------------------------------------
 
 namespace streaming {
-
-void start(coder_state& s, on_error mode) { clear(s, mode); }
 
 coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last) {
