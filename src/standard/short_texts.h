@@ -38,6 +38,19 @@ namespace standard {
 // that marks its end fit in 64 bits.
 constexpr std::size_t kShortText = 63;
 
+// Copies a run of ASCII of up to 63 bytes exactly.
+inline void copy_run(unsigned char* out, const unsigned char* in, std::size_t run) {
+    if (run > 48) {
+        copy16(out, in);
+        copy16(out + 16, in + 16);
+        copy16(out + 32, in + 32);
+        out += 48;
+        in += 48;
+        run -= 48;
+    }
+    copy_small(out, in, run);
+}
+
 // GBK or GB18030 to UTF-8. ASCII is 1 to 1 and a pair 2 to at most 3 bytes,
 // stored as its table word of 4: with room for 1.5 output bytes an input
 // byte and 1 more, every store lies inside the room.
@@ -54,7 +67,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> short_t
     std::uint64_t high = high_bits_of(in, n) | std::uint64_t{1} << n;
     for (;;) {
         const auto run = static_cast<unsigned>(__builtin_ctzll(high));
-        copy_small(out, in, run);
+        copy_run(out, in, run);
         in += run;
         out += run;
         high >>= run;
@@ -143,7 +156,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> short_t
     std::uint64_t high = high_bits_of(in, n) | std::uint64_t{1} << n;
     for (;;) {
         const auto run = static_cast<unsigned>(__builtin_ctzll(high));
-        copy_small(out, in, run);
+        copy_run(out, in, run);
         in += run;
         out += run;
         high >>= run;
@@ -167,8 +180,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> short_t
                 }
             }
             const unsigned char* const at = in;
-            if (!step_one_utf8<Code>(in, end - in, out, out_end - out, fast_codes, PlainUnits{},
-                                     four_bytes)) {
+            if (!step_one_utf8<Code>(in, end - in, out, out_end - out, fast_codes, four_bytes)) {
                 return rest(in, end, out, out_end, replace);
             }
             high >>= in - at;

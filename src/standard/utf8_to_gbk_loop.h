@@ -102,17 +102,19 @@ struct PlainUnits {
 // two-byte code, or for GB18030 any two- or three-byte character that is
 // no surrogate: written, `in` and `out` moved on, true. Otherwise false
 // and nothing written (the validating step decides).
-template <class Code, class Units>
+// (Reads only the character's bytes: a level's way of taking a code point
+// from a word would read past the input's end here.)
+template <class Code>
 VANTREL_ALWAYS_INLINE inline bool step_one_utf8(const unsigned char*& in, std::ptrdiff_t left,
                                                 unsigned char*& out, std::ptrdiff_t room,
-                                                const std::uint16_t* fast_codes, Units units,
+                                                const std::uint16_t* fast_codes,
                                                 [[maybe_unused]] FourByteCodes& four_bytes) {
     const unsigned char c = in[0];
     if (c >= 0xE0) {
         if (c >= 0xF0 || left < 3 || (in[1] & 0xC0) != 0x80 || (in[2] & 0xC0) != 0x80) {
             return false;
         }
-        const std::uint16_t unit = units.one(in);
+        const std::uint16_t unit = three_byte_unit(in);
         const std::uint16_t code = fast_codes[unit];
         if ((code & kLeadBit) && room >= 2) {
             store_u16(out, code);
@@ -297,7 +299,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                     *out++ = c;
                     ++in;
                 }
-            } else if (!step_one_utf8<Code>(in, left, out, room, fast_codes, units, four_bytes)) {
+            } else if (!step_one_utf8<Code>(in, left, out, room, fast_codes, four_bytes)) {
                 // The validating step.
                 const utf8_char ch = read_utf8(in, static_cast<std::size_t>(left));
                 if (ch.length == 0) return {in, out, kernel_stop::cut, replaced};
