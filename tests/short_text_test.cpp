@@ -96,8 +96,10 @@ Units<In, Out> convert_units(const ByteUnits& from, F in_of, G out_of) {
     return to;
 }
 
-// ASCII units: letters, digits, a space, a zero byte.
+// ASCII units: letters, digits, a space, a zero byte; the first units of
+// every table.
 const char* const kAscii[] = {"a", "Z", "0", " ", "!", "~"};
+constexpr std::size_t kAsciiUnits = 7;
 void add_ascii(ByteUnits& units) {
     for (const char* a : kAscii) units.valid.push_back(ok(a, a));
     units.valid.push_back({std::string(1, '\0'), std::string(1, '\0'), kOk, 0});
@@ -410,7 +412,19 @@ void check_conversion(const Units<In, Out>& units, std::uint32_t seed) {
                 expect_whole<Coder>(joined(prefix, with_bad(text, at, group)),
                                     what + ", bad at unit " + std::to_string(at));
             }
+            // ASCII alone, then each other unit after it: runs of every
+            // length.
+            Units<In, Out> ascii = units;
+            ascii.valid.resize(kAsciiUnits);
+            const Text<In, Out> run = random_text(ascii, length, rng);
+            expect_whole<Coder>(joined(prefix, run), what + ", ASCII");
+            for (std::size_t k = kAsciiUnits; k < units.valid.size(); ++k) {
+                Text<In, Out> tail = run;
+                tail.add(units.valid[k]);
+                expect_whole<Coder>(joined(prefix, tail), what + ", ASCII then a character");
+            }
             if (start == 0) {
+                expect_every_room<Coder>(run, what + ", ASCII");
                 expect_every_room<Coder>(t, what);
                 const auto& group = units.bad[length % units.bad.size()];
                 expect_every_room<Coder>(with_bad(text, text.units.size() / 2, group),
