@@ -40,13 +40,12 @@ constexpr std::size_t kShortText = 63;
 
 // Copies a run of ASCII of up to 63 bytes exactly.
 inline void copy_run(unsigned char* out, const unsigned char* in, std::size_t run) {
-    if (run > 48) {
+    if (__builtin_expect(run > 48, 0)) {
         copy16(out, in);
         copy16(out + 16, in + 16);
         copy16(out + 32, in + 32);
-        out += 48;
-        in += 48;
-        run -= 48;
+        copy_small(out + 48, in + 48, run - 48);
+        return;
     }
     copy_small(out, in, run);
 }
