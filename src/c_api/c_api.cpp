@@ -108,8 +108,12 @@ extern "C" {
 
 int vantrel_coder_init(vantrel_coder* coder, vantrel_conversion conversion,
                        vantrel_on_error mode) {
-    std::memset(coder, 0, sizeof *coder);
+    // The body zeroed by its construction, the bytes held for later by hand
+    // (not the whole struct again: a call that sets up a coder for one
+    // short text pays for every store).
     auto* b = new (coder) coder_body{};
+    std::memset(reinterpret_cast<unsigned char*>(coder) + sizeof(coder_body), 0,
+                sizeof *coder - sizeof(coder_body));
     b->bad_status = VANTREL_MALFORMED;
     if (!known(conversion) || !known(mode)) {
         b->conversion = kNoConversion;

@@ -23,8 +23,13 @@ struct coder_state {
     char16_t kept_unit;         // a high surrogate kept for the next call (kept_count 1)
 };
 
-// Sets up `s` for a new text.
-void start(coder_state& s, on_error mode);
+// Sets up `s` for a new text (inline: a coder set up for one short text
+// pays for every call).
+inline void start(coder_state& s, on_error mode) {
+    s = coder_state{};
+    s.mode = mode;
+    s.at_start = true;
+}
 
 // Each converts the next chunk of a text, as vantrel_coder_convert describes.
 coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,

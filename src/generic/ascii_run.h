@@ -45,6 +45,14 @@ inline unsigned high_bits8(const unsigned char* p) {
     return static_cast<unsigned>(((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
 }
 
+// How many of the 8 bytes of w (as loaded from memory) are below 0x80
+// before the first that is not, 8 when none is.
+inline unsigned ascii_prefix8(std::uint64_t w) {
+    const std::uint64_t high = w & 0x8080808080808080ull;
+    if (high == 0) return 8;
+    return static_cast<unsigned>(kLittleEndian ? __builtin_ctzll(high) : __builtin_clzll(high)) / 8;
+}
+
 // The high bits of the last min(length, 48) bytes of a text of `length`
 // bytes at `text`, bit k for byte k of that window; `window` is set to its
 // first byte. Reads only inside the text.
@@ -63,6 +71,24 @@ inline std::uint64_t last_high_bits(const unsigned char* text, std::size_t lengt
         return bits | std::uint64_t{high_bits16(end - 16)} << (length - 16);
     }
     if (length >= 8) return high_bits8(text) | std::uint64_t{high_bits8(end - 8)} << (length - 8);
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < length; ++k) bits |= static_cast<std::uint64_t>(text[k] >> 7) << k;
+    return bits;
+}
+
+// Bit k set when byte k of the `length` bytes at `text` (fewer than 64) is
+// 0x80 or above. Reads only inside the text.
+inline std::uint64_t high_bits_of(const unsigned char* text, std::size_t length) {
+    if (length >= 16) {
+        std::uint64_t bits = 0;
+        std::size_t k = 0;
+        for (; k + 16 <= length; k += 16) bits |= std::uint64_t{high_bits16(text + k)} << k;
+        if (k < length) bits |= std::uint64_t{high_bits16(text + length - 16)} << (length - 16);
+        return bits;
+    }
+    if (length >= 8) {
+        return high_bits8(text) | std::uint64_t{high_bits8(text + length - 8)} << (length - 8);
+    }
     std::uint64_t bits = 0;
     for (std::size_t k = 0; k < length; ++k) bits |= static_cast<std::uint64_t>(text[k] >> 7) << k;
     return bits;

@@ -25,11 +25,11 @@
 #include "generic/ascii_run.h"
 #include "generic/code_layout.h"
 #include "generic/debug_check.h"
+#include "generic/small_copy.h"
 #include "generic/unaligned.h"
 #include "legacy/char_codecs.h"
 #include "legacy/converters.h"
 #include "legacy/pair_words.h"
-#include "legacy/small_copy.h"
 
 namespace vantrel {
 namespace codec {

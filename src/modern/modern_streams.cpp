@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "c_api/streams.h"
+#include "generic/code_layout.h"
 #include "standard/gb18030.h"
 #include "standard/kernel.h"
 
@@ -17,11 +18,7 @@ namespace {
 using codec::standard::kernel_stop;
 using codec::standard::kReplacementChar;
 
-void clear(streaming::coder_state& s, on_error mode) {
-    s = streaming::coder_state{};
-    s.mode = mode;
-    s.at_start = true;
-}
+void clear(streaming::coder_state& s, on_error mode) { streaming::start(s, mode); }
 
 const unsigned char* bytes_of(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 unsigned char* bytes_of(char* p) { return reinterpret_cast<unsigned char*>(p); }
@@ -98,13 +95,40 @@ struct call {
     }
 };
 
+template <class In, class Out>
+using loop_result = codec::standard::kernel_result<In, Out>;
+
+// The common call, with nothing kept from the previous chunk and no byte
+// order mark to look at: the loop over the whole chunk, and when it stops
+// at the input's end or at a full output, the result straight away. A
+// character that the chunk's end cuts and bad input go on to `rest` (the
+// whole frame above, out of line) with the loop's result.
+// (`skipped`: elements at the start already taken, a byte order mark.)
+template <class In, class Out, class Loop, class Rest>
+VANTREL_ALWAYS_INLINE inline coder_result quick(streaming::coder_state& s, const In* begin,
+                                                std::size_t length, Out* out,
+                                                std::size_t output_size, bool last, Loop loop,
+                                                Rest rest, std::size_t skipped = 0) {
+    const loop_result<In, Out> r = loop(begin + skipped, begin + length, out, out + output_size,
+                                        s.mode == on_error::replace);
+    if (r.stop != kernel_stop::input_end && r.stop != kernel_stop::output_full) return rest(&r);
+    const bool empty = r.stop == kernel_stop::input_end;
+    const coder_result result{empty ? coder_status::input_empty : coder_status::output_full,
+                              static_cast<std::size_t>(r.in - begin),
+                              static_cast<std::size_t>(r.out - out), r.replaced};
+    s.position += result.read;
+    if (last && empty) clear(s, s.mode);
+    return result;
+}
+
 // ---------------------------------------------------------------------------
 // GBK to UTF-8 or UTF-16
 // ---------------------------------------------------------------------------
 
 template <class Out, class Loop>
-coder_result decode_gbk(streaming::coder_state& s, std::string_view input, Out* output,
-                        std::size_t output_size, bool last, Loop loop) {
+VANTREL_NOINLINE coder_result decode_gbk(streaming::coder_state& s, std::string_view input,
+                                         Out* output, std::size_t output_size, bool last,
+                                         Loop loop, const loop_result<unsigned char, Out>* first) {
     const unsigned char* const begin = bytes_of(input.data());
     call<unsigned char, Out> c{s,      begin, begin, begin + input.size(), output, output,
                                output + output_size, last};
@@ -142,7 +166,8 @@ coder_result decode_gbk(streaming::coder_state& s, std::string_view input, Out* 
     }
 
     for (;;) {
-        const auto r = loop(c.in, c.end, c.out, c.out_end, replace);
+        const auto r = first ? *first : loop(c.in, c.end, c.out, c.out_end, replace);
+        first = nullptr;
         c.in = r.in;
         c.out = r.out;
         c.replaced += r.replaced;
@@ -179,8 +204,10 @@ coder_result decode_gbk(streaming::coder_state& s, std::string_view input, Out* 
 // ---------------------------------------------------------------------------
 
 template <class Out, class Loop>
-coder_result decode_gb18030(streaming::coder_state& s, std::string_view input, Out* output,
-                            std::size_t output_size, bool last, Loop loop) {
+VANTREL_NOINLINE coder_result decode_gb18030(streaming::coder_state& s, std::string_view input,
+                                             Out* output, std::size_t output_size, bool last,
+                                             Loop loop,
+                                             const loop_result<unsigned char, Out>* first) {
     using codec::standard::gb18030_char;
     using codec::standard::read_gb18030;
     const unsigned char* const begin = bytes_of(input.data());
@@ -232,7 +259,8 @@ coder_result decode_gb18030(streaming::coder_state& s, std::string_view input, O
             }
         }
 
-        const auto r = loop(c.in, c.end, c.out, c.out_end, replace);
+        const auto r = first ? *first : loop(c.in, c.end, c.out, c.out_end, replace);
+        first = nullptr;
         c.in = r.in;
         c.out = r.out;
         c.replaced += r.replaced;
@@ -295,8 +323,9 @@ bool put_replacement(Call& c) {
 }
 
 template <class T>
-coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char* output,
-                         std::size_t output_size, bool last) {
+VANTREL_NOINLINE coder_result encode_utf8(streaming::coder_state& s, std::string_view input,
+                                          char* output, std::size_t output_size, bool last,
+                                          const loop_result<unsigned char, unsigned char>* first) {
     using codec::standard::read_utf8;
     using codec::standard::utf8_char;
     const unsigned char* const begin = bytes_of(input.data());
@@ -372,7 +401,7 @@ coder_result encode_utf8(streaming::coder_state& s, std::string_view input, char
         s.at_start = false;
     }
 
-    const auto r = T::utf8_loop(c.in, c.end, c.out, c.out_end, replace);
+    const auto r = first ? *first : T::utf8_loop(c.in, c.end, c.out, c.out_end, replace);
     c.in = r.in;
     c.out = r.out;
     c.replaced += r.replaced;
@@ -427,8 +456,9 @@ char32_t pair_value(char16_t high, char16_t low) {
 }
 
 template <class T>
-coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, char* output,
-                          std::size_t output_size, bool last) {
+VANTREL_NOINLINE coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input,
+                                           char* output, std::size_t output_size, bool last,
+                                           const loop_result<char16_t, unsigned char>* first) {
     const char16_t* const begin = input.data();
     unsigned char* const out = bytes_of(output);
     call<char16_t, unsigned char> c{s, begin, begin, begin + input.size(), out, out,
@@ -466,7 +496,7 @@ coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, 
         s.at_start = false;
     }
 
-    const auto r = T::utf16_loop(c.in, c.end, c.out, c.out_end, replace);
+    const auto r = first ? *first : T::utf16_loop(c.in, c.end, c.out, c.out_end, replace);
     c.in = r.in;
     c.out = r.out;
     c.replaced += r.replaced;
@@ -510,47 +540,100 @@ coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input, 
 
 namespace streaming {
 
-void start(coder_state& s, on_error mode) { clear(s, mode); }
-
 coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last) {
-    return decode_gbk(s, input, bytes_of(output), output_size, last, codec::standard::gbk_to_utf8);
+    const auto loop = codec::standard::gbk_to_utf8;
+    auto rest = [&](const loop_result<unsigned char, unsigned char>* first) {
+        return decode_gbk(s, input, bytes_of(output), output_size, last, loop, first);
+    };
+    if (s.kept_count != 0) return rest(nullptr);
+    return quick(s, bytes_of(input.data()), input.size(), bytes_of(output), output_size, last,
+                 loop, rest);
 }
 
 coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* output,
                           std::size_t output_size, bool last) {
-    return decode_gbk(s, input, output, output_size, last, codec::standard::gbk_to_utf16);
+    const auto loop = codec::standard::gbk_to_utf16;
+    auto rest = [&](const loop_result<unsigned char, char16_t>* first) {
+        return decode_gbk(s, input, output, output_size, last, loop, first);
+    };
+    if (s.kept_count != 0) return rest(nullptr);
+    return quick(s, bytes_of(input.data()), input.size(), output, output_size, last, loop, rest);
+}
+
+// UTF-8 input takes the common call once its first byte is read (no byte
+// order mark starts with a byte other than EF).
+template <class T>
+coder_result encode_utf8_chunk(coder_state& s, std::string_view input, char* output,
+                               std::size_t output_size, bool last) {
+    auto rest = [&](const loop_result<unsigned char, unsigned char>* first) {
+        return encode_utf8<T>(s, input, output, output_size, last, first);
+    };
+    if (s.kept_count != 0) return rest(nullptr);
+    if (s.at_start && !input.empty()) {
+        if (static_cast<unsigned char>(input[0]) == 0xEF) return rest(nullptr);
+        s.at_start = false;
+    }
+    return quick(s, bytes_of(input.data()), input.size(), bytes_of(output), output_size, last,
+                 T::utf8_loop, rest);
+}
+
+// UTF-16 input skips a byte order mark here.
+template <class T>
+coder_result encode_utf16_chunk(coder_state& s, std::u16string_view input, char* output,
+                                std::size_t output_size, bool last) {
+    auto rest = [&](const loop_result<char16_t, unsigned char>* first) {
+        return encode_utf16<T>(s, input, output, output_size, last, first);
+    };
+    if (s.kept_count != 0) return rest(nullptr);
+    std::size_t skipped = 0;
+    if (s.at_start && !input.empty()) {
+        if (input[0] == codec::standard::kByteOrderMark) skipped = 1;
+        s.at_start = false;
+    }
+    return quick(s, input.data(), input.size(), bytes_of(output), output_size, last,
+                 T::utf16_loop, rest, skipped);
 }
 
 coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
                          std::size_t output_size, bool last) {
-    return encode_utf8<gbk_target>(s, input, output, output_size, last);
+    return encode_utf8_chunk<gbk_target>(s, input, output, output_size, last);
 }
 
 coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
                           std::size_t output_size, bool last) {
-    return encode_utf16<gbk_target>(s, input, output, output_size, last);
+    return encode_utf16_chunk<gbk_target>(s, input, output, output_size, last);
 }
 
 coder_result gb18030_to_utf8(coder_state& s, std::string_view input, char* output,
                              std::size_t output_size, bool last) {
-    return decode_gb18030(s, input, bytes_of(output), output_size, last,
-                          codec::standard::gb18030_to_utf8);
+    const auto loop = codec::standard::gb18030_to_utf8;
+    auto rest = [&](const loop_result<unsigned char, unsigned char>* first) {
+        return decode_gb18030(s, input, bytes_of(output), output_size, last, loop, first);
+    };
+    if (s.kept_count != 0) return rest(nullptr);
+    return quick(s, bytes_of(input.data()), input.size(), bytes_of(output), output_size, last,
+                 loop, rest);
 }
 
 coder_result gb18030_to_utf16(coder_state& s, std::string_view input, char16_t* output,
                               std::size_t output_size, bool last) {
-    return decode_gb18030(s, input, output, output_size, last, codec::standard::gb18030_to_utf16);
+    const auto loop = codec::standard::gb18030_to_utf16;
+    auto rest = [&](const loop_result<unsigned char, char16_t>* first) {
+        return decode_gb18030(s, input, output, output_size, last, loop, first);
+    };
+    if (s.kept_count != 0) return rest(nullptr);
+    return quick(s, bytes_of(input.data()), input.size(), output, output_size, last, loop, rest);
 }
 
 coder_result utf8_to_gb18030(coder_state& s, std::string_view input, char* output,
                              std::size_t output_size, bool last) {
-    return encode_utf8<gb18030_target>(s, input, output, output_size, last);
+    return encode_utf8_chunk<gb18030_target>(s, input, output, output_size, last);
 }
 
 coder_result utf16_to_gb18030(coder_state& s, std::u16string_view input, char* output,
                               std::size_t output_size, bool last) {
-    return encode_utf16<gb18030_target>(s, input, output, output_size, last);
+    return encode_utf16_chunk<gb18030_target>(s, input, output, output_size, last);
 }
 
 }  // namespace streaming

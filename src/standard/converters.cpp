@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The validating converters behind vantrel.hpp: a text of up to 64
 // elements takes the plain level's kernel at every level (the other
-// levels' kernels measured slower there, bench/README.md), a longer one the
-// active level's.
+// levels' kernels measured slower there, bench/README.md), after the whole
+// short-text steps of standard/short_texts.h (all but UTF-16 input); a
+// longer one the active level's.
 #include "dispatch/kernels.h"
 #include "standard/gb18030.h"
 #include "standard/kernel.h"
+#include "standard/short_texts.h"
 
 namespace vantrel {
 namespace codec {
@@ -15,7 +17,9 @@ kernel_result<unsigned char, unsigned char> gbk_to_utf8(const unsigned char* in,
                                                         const unsigned char* end,
                                                         unsigned char* out,
                                                         unsigned char* out_end, bool replace) {
-    if (end - in <= 64) return standard_gbk_to_utf8_plain(in, end, out, out_end, replace);
+    if (end - in <= 64) {
+        return short_text_to_utf8<Gbk>(in, end, out, out_end, replace, standard_gbk_to_utf8_plain);
+    }
     return active_kernels.byte_loop(Kernel::standard_gbk_to_utf8)(in, end, out, out_end,
                                                                replace);
 }
@@ -23,7 +27,10 @@ kernel_result<unsigned char, unsigned char> gbk_to_utf8(const unsigned char* in,
 kernel_result<unsigned char, char16_t> gbk_to_utf16(const unsigned char* in,
                                                     const unsigned char* end, char16_t* out,
                                                     char16_t* out_end, bool replace) {
-    if (end - in <= 64) return standard_gbk_to_utf16_plain(in, end, out, out_end, replace);
+    if (end - in <= 64) {
+        return short_text_to_utf16<Gbk>(in, end, out, out_end, replace,
+                                        standard_gbk_to_utf16_plain);
+    }
     return active_kernels.decode_utf16_loop(Kernel::standard_gbk_to_utf16)(in, end, out, out_end,
                                                                replace);
 }
@@ -32,7 +39,10 @@ kernel_result<unsigned char, unsigned char> utf8_to_gbk(const unsigned char* in,
                                                         const unsigned char* end,
                                                         unsigned char* out,
                                                         unsigned char* out_end, bool replace) {
-    if (end - in <= 64) return standard_utf8_to_gbk_plain(in, end, out, out_end, replace);
+    if (end - in <= 64) {
+        return short_text_from_utf8<Gbk>(in, end, out, out_end, replace,
+                                         standard_utf8_to_gbk_plain);
+    }
     return active_kernels.byte_loop(Kernel::standard_utf8_to_gbk)(in, end, out, out_end,
                                                                replace);
 }
@@ -49,14 +59,18 @@ kernel_result<unsigned char, unsigned char> gb18030_to_utf8(const unsigned char*
                                                             const unsigned char* end,
                                                             unsigned char* out,
                                                             unsigned char* out_end, bool replace) {
-    if (end - in <= 64) return gb18030_to_utf8_plain(in, end, out, out_end, replace);
+    if (end - in <= 64) {
+        return short_text_to_utf8<Gb18030>(in, end, out, out_end, replace, gb18030_to_utf8_plain);
+    }
     return active_kernels.byte_loop(Kernel::gb18030_to_utf8)(in, end, out, out_end, replace);
 }
 
 kernel_result<unsigned char, char16_t> gb18030_to_utf16(const unsigned char* in,
                                                         const unsigned char* end, char16_t* out,
                                                         char16_t* out_end, bool replace) {
-    if (end - in <= 64) return gb18030_to_utf16_plain(in, end, out, out_end, replace);
+    if (end - in <= 64) {
+        return short_text_to_utf16<Gb18030>(in, end, out, out_end, replace, gb18030_to_utf16_plain);
+    }
     return active_kernels.decode_utf16_loop(Kernel::gb18030_to_utf16)(in, end, out, out_end,
                                                                       replace);
 }
@@ -65,7 +79,9 @@ kernel_result<unsigned char, unsigned char> utf8_to_gb18030(const unsigned char*
                                                             const unsigned char* end,
                                                             unsigned char* out,
                                                             unsigned char* out_end, bool replace) {
-    if (end - in <= 64) return utf8_to_gb18030_plain(in, end, out, out_end, replace);
+    if (end - in <= 64) {
+        return short_text_from_utf8<Gb18030>(in, end, out, out_end, replace, utf8_to_gb18030_plain);
+    }
     return active_kernels.byte_loop(Kernel::utf8_to_gb18030)(in, end, out, out_end, replace);
 }
 

@@ -50,6 +50,18 @@ inline void widen16(char16_t* out, const unsigned char* in) {
     for (int k = 0; k < 16; ++k) out[k] = in[k];
 }
 
+// The 8 bytes at in as 8 units at out.
+inline void widen8(char16_t* out, const unsigned char* in) {
+#if VANTREL_HAVE_SSE2
+    if (kLittleEndian) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        return;
+    }
+#endif
+    for (int k = 0; k < 8; ++k) out[k] = in[k];
+}
+
 // The plain level's loop, whole: inlined into each level's kernel so that
 // it takes that level's target (the block loops of a level go back to it
 // where a block is not theirs).
@@ -152,29 +164,58 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
             }
             break;  // 80, FF or a bad trail byte among them
         }
-        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
-
-        // One character.
-        const unsigned char c = *in;
-        if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-        if (c < 0x80) {
-            *out++ = c;
-            ++in;
-            continue;
+        // One character at a time, checked against the bytes and the room
+        // actually left: a short text, the last bytes of a long one, and
+        // what the blocks do not take. ASCII goes 8 bytes at a time and a
+        // pair through the pair table, both without the validating step;
+        // the loop goes back up only once the blocks could run again
+        // (the bytes and the room left only shrink: in a short text,
+        // never).
+        const bool rest = end - in < 16 || out_end - out < 16;
+        for (;;) {
+            if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
+            const std::ptrdiff_t room = out_end - out;
+            if (room == 0) return {in, out, kernel_stop::output_full, replaced};
+            const unsigned char c = *in;
+            const std::ptrdiff_t left = end - in;
+            if (c < 0x80) {
+                if (left >= 8 && room >= 8) {
+                    // The ASCII bytes that start the next 8, in one store
+                    // (the units past them are rewritten next).
+                    widen8(out, in);
+                    const unsigned ascii = ascii_prefix8(load_u64(in));
+                    in += ascii;
+                    out += ascii;
+                } else {
+                    *out++ = c;
+                    ++in;
+                }
+            } else {
+                // A pair's unit (0 for no character: the validating step
+                // decides).
+                const char16_t u = left >= 2 ? units[pair_index(in)] : 0;
+                if (u != 0) {
+                    *out++ = u;
+                    in += 2;
+                } else {
+                    // The validating step.
+                    const decoded d = Code::read(in, end);
+                    if (d.used == 0) return {in, out, kernel_stop::cut, replaced};
+                    if (d.bad && !replace) return {in, out, kernel_stop::bad, replaced};
+                    if (d.cp < 0x10000) {
+                        *out++ = d.bad ? kReplacementChar : static_cast<char16_t>(d.cp);
+                    } else {
+                        if (room < 2) return {in, out, kernel_stop::output_full, replaced};
+                        out[0] = static_cast<char16_t>(0xD800 + ((d.cp - 0x10000) >> 10));
+                        out[1] = static_cast<char16_t>(0xDC00 + ((d.cp - 0x10000) & 0x3FF));
+                        out += 2;
+                    }
+                    in += d.used;
+                    replaced += d.bad ? 1 : 0;
+                }
+            }
+            if (!rest) break;
         }
-        const decoded d = Code::read(in, end);
-        if (d.used == 0) return {in, out, kernel_stop::cut, replaced};
-        if (d.bad && !replace) return {in, out, kernel_stop::bad, replaced};
-        if (d.cp < 0x10000) {
-            *out++ = d.bad ? kReplacementChar : static_cast<char16_t>(d.cp);
-        } else {
-            if (out_end - out < 2) return {in, out, kernel_stop::output_full, replaced};
-            out[0] = static_cast<char16_t>(0xD800 + ((d.cp - 0x10000) >> 10));
-            out[1] = static_cast<char16_t>(0xDC00 + ((d.cp - 0x10000) & 0x3FF));
-            out += 2;
-        }
-        in += d.used;
-        replaced += d.bad ? 1 : 0;
     }
 }
 

@@ -163,25 +163,57 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             }
             break;  // something else among them: one character at a time
         }
-        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
-
-        // One character.
-        const unsigned char c = *in;
-        if (c < 0x80) {
-            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-            *out++ = c;
-            ++in;
-            continue;
+        // One character at a time, checked against the bytes and the room
+        // actually left: a short text, the last bytes of a long one, and
+        // what the blocks do not take. ASCII goes 8 bytes at a time and a
+        // pair through the pair table, both without the validating step;
+        // the loop goes back up only once the blocks could run again
+        // (the bytes and the room left only shrink: in a short text,
+        // never).
+        const bool rest = end - in < 16 || out_end - out < 64;
+        for (;;) {
+            if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
+            const unsigned char c = *in;
+            const std::ptrdiff_t left = end - in;
+            const std::ptrdiff_t room = out_end - out;
+            if (c < 0x80) {
+                if (left >= 8 && room >= 8) {
+                    // The ASCII bytes that start the next 8, in one store
+                    // (the bytes past them are rewritten next).
+                    const std::uint64_t w = load_u64(in);
+                    store_u64(out, w);
+                    const unsigned ascii = ascii_prefix8(w);
+                    in += ascii;
+                    out += ascii;
+                } else {
+                    if (room == 0) return {in, out, kernel_stop::output_full, replaced};
+                    *out++ = c;
+                    ++in;
+                }
+            } else {
+                // A pair's word holds its UTF-8 bytes and their count (0 for
+                // no character: the validating step decides).
+                const std::uint32_t w = left >= 2 ? words[pair_index(in)] : 0;
+                const unsigned n = utf8_word_length(w);
+                if (n != 0 && room >= 4) {
+                    store_u32(out, w);
+                    in += 2;
+                    out += n;
+                } else {
+                    // The validating step.
+                    const decoded d = Code::read(in, end);
+                    if (d.used == 0) return {in, out, kernel_stop::cut, replaced};
+                    if (d.bad && !replace) return {in, out, kernel_stop::bad, replaced};
+                    const char32_t cp = d.bad ? char32_t{kReplacementChar} : d.cp;
+                    const int length = cp < 0x10000 ? utf8_length(static_cast<char16_t>(cp)) : 4;
+                    if (room < length) return {in, out, kernel_stop::output_full, replaced};
+                    out += write_utf8(out, cp);
+                    in += d.used;
+                    replaced += d.bad ? 1 : 0;
+                }
+            }
+            if (!rest) break;
         }
-        const decoded d = Code::read(in, end);
-        if (d.used == 0) return {in, out, kernel_stop::cut, replaced};
-        if (d.bad && !replace) return {in, out, kernel_stop::bad, replaced};
-        const char32_t cp = d.bad ? char32_t{kReplacementChar} : d.cp;
-        const int n = cp < 0x10000 ? utf8_length(static_cast<char16_t>(cp)) : 4;
-        if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
-        out += write_utf8(out, cp);
-        in += d.used;
-        replaced += d.bad ? 1 : 0;
     }
 }
 

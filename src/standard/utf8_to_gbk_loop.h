@@ -98,6 +98,64 @@ struct PlainUnits {
     VANTREL_ALWAYS_INLINE std::uint16_t one(const unsigned char* p) const { return three_byte_unit(p); }
 };
 
+// The character at `in` (its first byte 80-FF, `left` bytes readable,
+// `room` bytes of room) when it is a two- or three-byte character with a
+// two-byte code, or for GB18030 any two- or three-byte character that is
+// no surrogate: written, `in` and `out` moved on, true. Otherwise false
+// and nothing written (the validating step decides).
+// (Reads only the character's bytes: a level's way of taking a code point
+// from a word would read past the input's end here.)
+template <class Code>
+VANTREL_ALWAYS_INLINE inline bool step_one_utf8(const unsigned char*& in, std::ptrdiff_t left,
+                                                unsigned char*& out, std::ptrdiff_t room,
+                                                const std::uint16_t* fast_codes,
+                                                [[maybe_unused]] FourByteCodes& four_bytes) {
+    const unsigned char c = in[0];
+    if (c >= 0xE0) {
+        if (c >= 0xF0 || left < 3 || (in[1] & 0xC0) != 0x80 || (in[2] & 0xC0) != 0x80) {
+            return false;
+        }
+        const std::uint16_t unit = three_byte_unit(in);
+        const std::uint16_t code = fast_codes[unit];
+        if ((code & kLeadBit) && room >= 2) {
+            store_u16(out, code);
+            in += 3;
+            out += 2;
+            return true;
+        }
+        if constexpr (Code::kFourByte) {
+            // (Overlong forms and surrogates have no form.)
+            if (!(code & kLeadBit) && unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF) &&
+                room >= 4) {
+                four_bytes.write(unit, out);
+                in += 3;
+                out += 4;
+                return true;
+            }
+        }
+        return false;
+    }
+    // A two-byte character (C0 and C1 would be overlong).
+    if (c < 0xC2 || left < 2 || (in[1] & 0xC0) != 0x80) return false;
+    const char16_t unit = static_cast<char16_t>((c & 0x1Fu) << 6 | (in[1] & 0x3Fu));
+    const std::uint16_t code = Code::two_byte_code(unit);
+    if (code != 0) {
+        if (room < 2) return false;
+        store_be16(out, code);
+        in += 2;
+        out += 2;
+        return true;
+    }
+    if constexpr (Code::kFourByte) {
+        if (room < 4) return false;
+        four_bytes.write(unit, out);
+        in += 2;
+        out += 4;
+        return true;
+    }
+    return false;
+}
+
 // The plain level's loop, whole; Units gives the code points of five
 // three-byte sequences. Inlined into each level's kernel so that it takes
 // that level's target.
@@ -241,34 +299,55 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
             }
             break;
         }
-        if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
-
-        // One character, validated.
-        const unsigned char c = *in;
-        if (c < 0x80) {
-            if (out == out_end) return {in, out, kernel_stop::output_full, replaced};
-            *out++ = c;
-            ++in;
-            continue;
-        }
-        const utf8_char ch = read_utf8(in, static_cast<std::size_t>(end - in));
-        if (ch.length == 0) return {in, out, kernel_stop::cut, replaced};
-        unsigned char bytes[4];
-        const int n = ch.length > 0 ? Code::write(ch.cp, bytes) : 0;
-        if (n == 0) {
-            if (!replace) return {in, out, kernel_stop::bad, replaced};
-            if (out_end - out < Code::replacement_length) {
-                return {in, out, kernel_stop::output_full, replaced};
+        // One character at a time, checked against the bytes and the room
+        // actually left: a short text, the last bytes of a long one, and
+        // what the paths above do not take. The common characters go
+        // without the validating step; the loop goes back up only once the
+        // paths above could run again (the bytes and the room left only
+        // shrink: in a short text, never).
+        const bool rest = end - in <= 32 || out_end - out <= 32;
+        for (;;) {
+            if (in >= stop) return {in, out, kernel_stop::input_end, replaced};
+            const unsigned char c = *in;
+            const std::ptrdiff_t left = end - in;
+            const std::ptrdiff_t room = out_end - out;
+            if (c < 0x80) {
+                if (left >= 8 && room >= 8) {
+                    // The ASCII bytes that start the next 8, in one store
+                    // (the bytes past them are rewritten next).
+                    const std::uint64_t w = load_u64(in);
+                    store_u64(out, w);
+                    const unsigned ascii = ascii_prefix8(w);
+                    in += ascii;
+                    out += ascii;
+                } else {
+                    if (room == 0) return {in, out, kernel_stop::output_full, replaced};
+                    *out++ = c;
+                    ++in;
+                }
+            } else if (!step_one_utf8<Code>(in, left, out, room, fast_codes, four_bytes)) {
+                // The validating step.
+                const utf8_char ch = read_utf8(in, static_cast<std::size_t>(left));
+                if (ch.length == 0) return {in, out, kernel_stop::cut, replaced};
+                unsigned char bytes[4];
+                const int n = ch.length > 0 ? Code::write(ch.cp, bytes) : 0;
+                if (n == 0) {
+                    if (!replace) return {in, out, kernel_stop::bad, replaced};
+                    if (room < Code::replacement_length) {
+                        return {in, out, kernel_stop::output_full, replaced};
+                    }
+                    for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
+                    out += Code::replacement_length;
+                    ++replaced;
+                } else {
+                    if (room < n) return {in, out, kernel_stop::output_full, replaced};
+                    for (int k = 0; k < n; ++k) out[k] = bytes[k];
+                    out += n;
+                }
+                in += ch.length > 0 ? ch.length : -ch.length;
             }
-            for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
-            out += Code::replacement_length;
-            ++replaced;
-        } else {
-            if (out_end - out < n) return {in, out, kernel_stop::output_full, replaced};
-            for (int k = 0; k < n; ++k) out[k] = bytes[k];
-            out += n;
+            if (!rest) break;
         }
-        in += ch.length > 0 ? ch.length : -ch.length;
     }
 }
 

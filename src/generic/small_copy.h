@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Exact copies and clears of a few bytes without a library call: two
 // overlapping moves of the largest width that fits.
-#ifndef VANTREL_LEGACY_SMALL_COPY_H
-#define VANTREL_LEGACY_SMALL_COPY_H
+#ifndef VANTREL_GENERIC_SMALL_COPY_H
+#define VANTREL_GENERIC_SMALL_COPY_H
 
 #include <cstddef>
 #include <cstring>
@@ -62,4 +62,4 @@ inline void zero_bytes(unsigned char* dst, std::size_t n) {
 }  // namespace codec
 }  // namespace vantrel
 
-#endif  // VANTREL_LEGACY_SMALL_COPY_H
+#endif  // VANTREL_GENERIC_SMALL_COPY_H
