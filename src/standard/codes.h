@@ -104,7 +104,8 @@ inline unsigned digit_bits16(const unsigned char* p) {
 #endif
 }
 
-// Four-byte codes of the BMP for a loop: text in one script keeps to one
+// Four-byte codes of the BMP for a loop: the dense Latin area from small
+// direct tables (tables/gb18030.h); elsewhere text in one script keeps to one
 // range of them (Hangul, Thai) or goes between a few (Vietnamese: the
 // letters with two marks of U+1EA0-U+1EF9 and those of the small ranges
 // below U+0200, such as U+0103 and U+01B0), so the last two ranges found
@@ -121,6 +122,10 @@ public:
              (p[2] - 0x81)) * 10 + (p[3] - 0x30);
         if (linear - decoding_.linear < decoding_.count) {
             return decoding_.cp + (linear - decoding_.linear);
+        }
+        if (linear < tables::gb18030::kLowLinearCount) {
+            const char16_t cp = tables::gb18030::kLowLinearCp.cp[linear];
+            if (cp != 0) return cp;
         }
         if (linear - decoded_before_.linear < decoded_before_.count) {
             const tables::gb18030::range r = decoded_before_;
@@ -142,15 +147,21 @@ public:
     // Writes the four bytes of the form of a BMP code point (not a
     // surrogate) that has no two-byte code.
     VANTREL_ALWAYS_INLINE void write(char16_t cp, unsigned char* out) {
-        if (static_cast<unsigned>(cp - encoding_.cp) >= encoding_.count) {
+        std::uint32_t linear;
+        if (static_cast<unsigned>(cp - encoding_.cp) < encoding_.count) {
+            linear = encoding_.linear + static_cast<unsigned>(cp - encoding_.cp);
+        } else if (static_cast<unsigned>(cp - tables::gb18030::kLowCpFirst) <
+                   static_cast<unsigned>(tables::gb18030::kLowCpEnd - tables::gb18030::kLowCpFirst)) {
+            linear = tables::gb18030::kLowCpLinear.linear[cp - tables::gb18030::kLowCpFirst];
+        } else {
             const tables::gb18030::range r =
                 static_cast<unsigned>(cp - encoded_before_.cp) < encoded_before_.count
                     ? encoded_before_
                     : tables::gb18030::four_byte_range(cp);
             encoded_before_ = encoding_;
             encoding_ = r;
+            linear = r.linear + static_cast<unsigned>(cp - r.cp);
         }
-        const std::uint32_t linear = encoding_.linear + static_cast<unsigned>(cp - encoding_.cp);
         std::uint32_t r = linear - row_;
         if (r >= kFourByteRow) {
             const std::uint32_t row = linear / kFourByteRow;

@@ -34,6 +34,22 @@ struct range {
     std::uint16_t count;
 };
 
+// The dense Latin area of the four-byte codes, looked up directly: the code
+// point of each linear index below kLowLinearCount (0 where none maps), and
+// the linear index of each code point from kLowCpFirst below kLowCpEnd
+// (meaningful where the code point has a four-byte form).
+constexpr std::uint32_t kLowLinearCount = 512;
+constexpr char16_t kLowCpFirst = 0x80;
+constexpr char16_t kLowCpEnd = 0x280;
+struct LowLinearCodePoints {
+    std::uint16_t cp[kLowLinearCount];
+};
+struct LowCodePointLinears {
+    std::uint16_t linear[kLowCpEnd - kLowCpFirst];
+};
+extern const LowLinearCodePoints kLowLinearCp VANTREL_HIDDEN;
+extern const LowCodePointLinears kLowCpLinear VANTREL_HIDDEN;
+
 // The code point of a four-byte BMP code's linear index (0 .. 39419), the
 // 2005 one-way forms included; 0 when it maps to nothing.
 char32_t four_byte_bmp(std::uint32_t linear) noexcept VANTREL_HIDDEN;

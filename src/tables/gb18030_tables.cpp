@@ -142,6 +142,35 @@ constexpr RangeStarts<kEncodeBlocks> make_encode_starts() {
 constexpr RangeStarts<kDecodeBlocks> kDecodeStart = make_decode_starts();
 constexpr RangeStarts<kEncodeBlocks> kEncodeStart = make_encode_starts();
 
+// The dense Latin area directly: the code point of each linear index below
+// kLowLinearCount and the linear index of each code point from U+0080 below
+// kLowCpEnd, where text such as Vietnamese takes its letters from several
+// small ranges in turn (one load instead of a search each time the range
+// changes). 1 KB each.
+constexpr LowLinearCodePoints make_low_linear_cp() {
+    LowLinearCodePoints t{};
+    for (std::size_t k = 0; k < kRangeCount; ++k) {
+        for (std::uint32_t i = 0; i < kRangeValues[3 * k + 2]; ++i) {
+            const std::uint32_t linear = kRangeValues[3 * k] + i;
+            if (linear < kLowLinearCount) t.cp[linear] = static_cast<std::uint16_t>(kRangeValues[3 * k + 1] + i);
+        }
+    }
+    return t;
+}
+
+constexpr LowCodePointLinears make_low_cp_linear() {
+    LowCodePointLinears t{};
+    for (std::size_t k = 0; k < kRangeCount; ++k) {
+        for (std::uint32_t i = 0; i < kRangeValues[3 * k + 2]; ++i) {
+            const std::uint32_t cp = kRangeValues[3 * k + 1] + i;
+            if (cp >= kLowCpFirst && cp < kLowCpEnd) {
+                t.linear[cp - kLowCpFirst] = static_cast<std::uint16_t>(kRangeValues[3 * k] + i);
+            }
+        }
+    }
+    return t;
+}
+
 constexpr TwoByteTable kTwoByte = make_two_byte();
 constexpr EncodeTable kEncodeValue = make_encode(kTwoByte);
 
@@ -177,6 +206,8 @@ constexpr codec::standard::FastCodes make_fast_codes() {
 }  // namespace
 
 alignas(64) constexpr EncodeTable kEncodeBmp = kEncodeValue;
+alignas(64) constexpr LowLinearCodePoints kLowLinearCp = make_low_linear_cp();
+alignas(64) constexpr LowCodePointLinears kLowCpLinear = make_low_cp_linear();
 
 char32_t supplementary_of_two_byte(std::uint16_t code) noexcept {
     for (std::size_t k = 0; k < sizeof kDifferences / sizeof kDifferences[0]; k += 3) {
