@@ -150,8 +150,7 @@ public:
         std::uint32_t linear;
         if (static_cast<unsigned>(cp - encoding_.cp) < encoding_.count) {
             linear = encoding_.linear + static_cast<unsigned>(cp - encoding_.cp);
-        } else if (static_cast<unsigned>(cp - tables::gb18030::kLowCpFirst) <
-                   static_cast<unsigned>(tables::gb18030::kLowCpEnd - tables::gb18030::kLowCpFirst)) {
+        } else if (cp >= tables::gb18030::kLowCpFirst && cp < tables::gb18030::kLowCpEnd) {
             linear = tables::gb18030::kLowCpLinear.linear[cp - tables::gb18030::kLowCpFirst];
         } else {
             const tables::gb18030::range r =

@@ -152,7 +152,9 @@ constexpr LowLinearCodePoints make_low_linear_cp() {
     for (std::size_t k = 0; k < kRangeCount; ++k) {
         for (std::uint32_t i = 0; i < kRangeValues[3 * k + 2]; ++i) {
             const std::uint32_t linear = kRangeValues[3 * k] + i;
-            if (linear < kLowLinearCount) t.cp[linear] = static_cast<std::uint16_t>(kRangeValues[3 * k + 1] + i);
+            if (linear < kLowLinearCount) {
+                t.cp[linear] = static_cast<std::uint16_t>(kRangeValues[3 * k + 1] + i);
+            }
         }
     }
     return t;
