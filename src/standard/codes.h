@@ -109,8 +109,29 @@ inline unsigned digit_bits16(const unsigned char* p) {
 // range of them (Hangul, Thai) or goes between a few (Vietnamese: the
 // letters with two marks of U+1EA0-U+1EF9 and those of the small ranges
 // below U+0200, such as U+0103 and U+01B0), so the last two ranges found
-// are tried first. Writing, the row of the last code written (its first
-// two bytes, gb18030.h) is kept too.
+// are tried first.
+// The row of a BMP four-byte code's linear index, by one multiplication,
+// and the first two bytes of each such row.
+constexpr std::uint32_t bmp_row(std::uint32_t linear) { return (linear * 26631u) >> 25; }
+constexpr std::uint32_t kBmpRows =
+    (tables::gb18030::kBmpLinearCount + kFourByteRow - 1) / kFourByteRow;
+struct BmpRowBytes {
+    std::uint16_t bytes[kBmpRows];
+};
+constexpr BmpRowBytes make_bmp_row_bytes() {
+    BmpRowBytes t{};
+    for (std::uint32_t row = 0; row < kBmpRows; ++row) t.bytes[row] = four_byte_row_bytes(row);
+    return t;
+}
+inline constexpr BmpRowBytes kBmpRowBytes = make_bmp_row_bytes();
+constexpr bool bmp_row_is_exact() {
+    for (std::uint32_t linear = 0; linear < tables::gb18030::kBmpLinearCount; ++linear) {
+        if (bmp_row(linear) != linear / kFourByteRow) return false;
+    }
+    return true;
+}
+static_assert(bmp_row_is_exact(), "the multiplication gives the row of every BMP index");
+
 class FourByteCodes {
 public:
     // The four-byte code at p (4 bytes readable, p[0] 80-FF, p[1] 30-39) as
@@ -161,14 +182,11 @@ public:
             encoding_ = r;
             linear = r.linear + static_cast<unsigned>(cp - r.cp);
         }
-        std::uint32_t r = linear - row_;
-        if (r >= kFourByteRow) {
-            const std::uint32_t row = linear / kFourByteRow;
-            row_ = row * kFourByteRow;
-            row_bytes_ = four_byte_row_bytes(row);
-            r = linear - row_;
-        }
-        write_four_byte_in_row(out, row_bytes_, r);
+        // The row by one multiplication, its first two bytes from a table:
+        // no branch on whether the row changed, which four in five Hangul
+        // codes of Korean text do.
+        const std::uint32_t row = bmp_row(linear);
+        write_four_byte_in_row(out, kBmpRowBytes.bytes[row], linear - row * kFourByteRow);
     }
 
 private:
@@ -177,12 +195,6 @@ private:
     tables::gb18030::range decoded_before_{0, 0, 0};
     tables::gb18030::range encoding_{0, 0, 0};
     tables::gb18030::range encoded_before_{0, 0, 0};
-    // The first linear index of the row last written and its first two
-    // bytes; none at first (no BMP index lies within a row of it). Measured
-    // faster than dividing every time, on Korean text too, where four in
-    // five Hangul codes are in another row than the one before.
-    std::uint32_t row_ = 0x10000000;
-    std::uint16_t row_bytes_ = 0;
 };
 
 // A loop's FourByteCodes, which starts from the one that a level's block

@@ -87,7 +87,7 @@ constexpr std::uint32_t kFourByteRow = 1260;
 
 // The first two bytes of the codes of a row, as a 16-bit value in memory
 // order (lead byte first).
-inline std::uint16_t four_byte_row_bytes(std::uint32_t row) {
+constexpr std::uint16_t four_byte_row_bytes(std::uint32_t row) {
     const unsigned lead = 0x81 + row / 10;
     const unsigned digit = 0x30 + row % 10;
     return static_cast<std::uint16_t>(kLittleEndian ? digit << 8 | lead : lead << 8 | digit);
