@@ -104,12 +104,6 @@ inline unsigned digit_bits16(const unsigned char* p) {
 #endif
 }
 
-// Four-byte codes of the BMP for a loop: the dense Latin area from small
-// direct tables (tables/gb18030.h); elsewhere text in one script keeps to one
-// range of them (Hangul, Thai) or goes between a few (Vietnamese: the
-// letters with two marks of U+1EA0-U+1EF9 and those of the small ranges
-// below U+0200, such as U+0103 and U+01B0), so the last two ranges found
-// are tried first.
 // The row of a BMP four-byte code's linear index, by one multiplication,
 // and the first two bytes of each such row.
 constexpr std::uint32_t bmp_row(std::uint32_t linear) { return (linear * 26631u) >> 25; }
@@ -132,6 +126,12 @@ constexpr bool bmp_row_is_exact() {
 }
 static_assert(bmp_row_is_exact(), "the multiplication gives the row of every BMP index");
 
+// Four-byte codes of the BMP for a loop: the dense Latin area from small
+// direct tables (tables/gb18030.h); elsewhere text in one script keeps to one
+// range of them (Hangul, Thai) or goes between a few (Vietnamese: the
+// letters with two marks of U+1EA0-U+1EF9 and those of the small ranges
+// below U+0200, such as U+0103 and U+01B0), so the last two ranges found
+// are tried first.
 class FourByteCodes {
 public:
     // The four-byte code at p (4 bytes readable, p[0] 80-FF, p[1] 30-39) as
