@@ -7,13 +7,13 @@
 // bad input are checked one code at a time in gb18030_oracle_test.cpp and
 // gb18030_cases_test.cpp; those short texts never reach the block loops.)
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "glibc_iconv.h"
 #include "levels.h"
 #include "vantrel.hpp"
 
@@ -22,22 +22,7 @@ namespace {
 class Gb18030Levels : public vantrel_test::EveryLevel {};
 VANTREL_AT_EVERY_LEVEL(Gb18030Levels);
 
-// A whole text through glibc iconv, or "" with `ok` false when it refuses
-// any of it.
-std::string glibc(const char* to, const char* from, const std::string& in, bool& ok) {
-    iconv_t cd = iconv_open(to, from);
-    ok = cd != reinterpret_cast<iconv_t>(-1);
-    if (!ok) return "";
-    std::string out(in.size() * 4 + 16, '\0');
-    char* ip = const_cast<char*>(in.data());
-    std::size_t il = in.size();
-    char* op = &out[0];
-    std::size_t ol = out.size();
-    ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0;
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
+using vantrel_test::glibc;
 
 std::string bytes(const std::u16string& s) {
     return std::string(reinterpret_cast<const char*>(s.data()), s.size() * 2);

@@ -13,12 +13,12 @@
 // at a time, where no block or run step runs (the one-character steps and
 // the coders' kept bytes do all of it).
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "glibc_iconv.h"
 #include "levels.h"
 #include "vantrel.hpp"
 
@@ -27,21 +27,7 @@ namespace {
 class Gb18030Runs : public vantrel_test::EveryLevel {};
 VANTREL_AT_EVERY_LEVEL(Gb18030Runs);
 
-// A whole text through glibc iconv; `ok` false when it refuses any of it.
-std::string glibc(const char* to, const char* from, const std::string& in, bool& ok) {
-    iconv_t cd = iconv_open(to, from);
-    ok = cd != reinterpret_cast<iconv_t>(-1);
-    if (!ok) return "";
-    std::string out(in.size() * 4 + 16, '\0');
-    char* ip = const_cast<char*>(in.data());
-    std::size_t il = in.size();
-    char* op = &out[0];
-    std::size_t ol = out.size();
-    ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) && il == 0;
-    iconv_close(cd);
-    out.resize(out.size() - ol);
-    return out;
-}
+using vantrel_test::glibc;
 
 // The row after every length of ASCII from 0 to 40, then once more.
 std::string repeated(const std::string& row) {
