@@ -4,6 +4,7 @@
 #ifndef VANTREL_GENERIC_ASCII_RUN_H
 #define VANTREL_GENERIC_ASCII_RUN_H
 
+#include <cstddef>
 #include <cstring>
 
 #include "generic/unaligned.h"
@@ -51,6 +52,26 @@ inline unsigned ascii_prefix8(std::uint64_t w) {
     const std::uint64_t high = w & 0x8080808080808080ull;
     if (high == 0) return 8;
     return static_cast<unsigned>(kLittleEndian ? __builtin_ctzll(high) : __builtin_clzll(high)) / 8;
+}
+
+// One step of a character loop over ASCII bytes to ASCII bytes, at `in`
+// (a byte below 0x80) with `left` input bytes and `room` output bytes: the
+// ASCII bytes that start the next 8 in one store where 8 of each remain
+// (the bytes past them are rewritten next), else the one byte. False when
+// there is no room for it.
+inline bool ascii_step(const unsigned char*& in, unsigned char*& out, std::ptrdiff_t left,
+                       std::ptrdiff_t room) {
+    if (left >= 8 && room >= 8) {
+        const std::uint64_t w = load_u64(in);
+        store_u64(out, w);
+        const unsigned ascii = ascii_prefix8(w);
+        in += ascii;
+        out += ascii;
+        return true;
+    }
+    if (room == 0) return false;
+    *out++ = *in++;
+    return true;
 }
 
 // The high bits of the last min(length, 48) bytes of a text of `length`

@@ -81,6 +81,28 @@ struct Gb18030 {
     static constexpr int replacement_length = 4;
 };
 
+// Puts one character's form at out, in the encoders' validating step: the
+// n bytes at `bytes`, or (n == 0: bad input, or a character with no form)
+// the code's replacement when replacing. Returns input_end when done (out
+// moved past it), bad when not replacing, output_full when it does not fit
+// in `room`.
+template <class Code>
+inline kernel_stop put_form(const unsigned char* bytes, int n, unsigned char*& out,
+                            std::ptrdiff_t room, bool replace, std::size_t& replaced) {
+    if (n == 0) {
+        if (!replace) return kernel_stop::bad;
+        if (room < Code::replacement_length) return kernel_stop::output_full;
+        for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
+        out += Code::replacement_length;
+        ++replaced;
+        return kernel_stop::input_end;
+    }
+    if (room < n) return kernel_stop::output_full;
+    for (int k = 0; k < n; ++k) out[k] = bytes[k];
+    out += n;
+    return kernel_stop::input_end;
+}
+
 // The input elements a level's block loop gives to a round of the character
 // loop when a block is not its own (standard::character_round): more for
 // GB18030, whose four-byte codes no block takes, so that text rich in them

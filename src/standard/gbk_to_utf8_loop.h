@@ -177,18 +177,8 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> gbk_to_
             const std::ptrdiff_t left = end - in;
             const std::ptrdiff_t room = out_end - out;
             if (c < 0x80) {
-                if (left >= 8 && room >= 8) {
-                    // The ASCII bytes that start the next 8, in one store
-                    // (the bytes past them are rewritten next).
-                    const std::uint64_t w = load_u64(in);
-                    store_u64(out, w);
-                    const unsigned ascii = ascii_prefix8(w);
-                    in += ascii;
-                    out += ascii;
-                } else {
-                    if (room == 0) return {in, out, kernel_stop::output_full, replaced};
-                    *out++ = c;
-                    ++in;
+                if (!ascii_step(in, out, left, room)) {
+                    return {in, out, kernel_stop::output_full, replaced};
                 }
             } else {
                 // A pair's word holds its UTF-8 bytes and their count (0 for

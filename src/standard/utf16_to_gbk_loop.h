@@ -168,19 +168,8 @@ VANTREL_ALWAYS_INLINE inline kernel_result<char16_t, unsigned char> utf16_to_gbk
             } else {
                 n = Code::write(u, bytes);
             }
-            if (n == 0) {
-                if (!replace) return {in, out, kernel_stop::bad, replaced};
-                if (room < Code::replacement_length) {
-                    return {in, out, kernel_stop::output_full, replaced};
-                }
-                for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
-                out += Code::replacement_length;
-                ++replaced;
-            } else {
-                if (room < n) return {in, out, kernel_stop::output_full, replaced};
-                for (int k = 0; k < n; ++k) out[k] = bytes[k];
-                out += n;
-            }
+            const kernel_stop put = put_form<Code>(bytes, n, out, room, replace, replaced);
+            if (put != kernel_stop::input_end) return {in, out, put, replaced};
             in += used;
             if (!rest) break;
         }

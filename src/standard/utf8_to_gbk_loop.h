@@ -312,18 +312,8 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
             const std::ptrdiff_t left = end - in;
             const std::ptrdiff_t room = out_end - out;
             if (c < 0x80) {
-                if (left >= 8 && room >= 8) {
-                    // The ASCII bytes that start the next 8, in one store
-                    // (the bytes past them are rewritten next).
-                    const std::uint64_t w = load_u64(in);
-                    store_u64(out, w);
-                    const unsigned ascii = ascii_prefix8(w);
-                    in += ascii;
-                    out += ascii;
-                } else {
-                    if (room == 0) return {in, out, kernel_stop::output_full, replaced};
-                    *out++ = c;
-                    ++in;
+                if (!ascii_step(in, out, left, room)) {
+                    return {in, out, kernel_stop::output_full, replaced};
                 }
             } else if (!step_one_utf8<Code>(in, left, out, room, fast_codes, four_bytes)) {
                 // The validating step.
@@ -331,19 +321,8 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> utf8_to
                 if (ch.length == 0) return {in, out, kernel_stop::cut, replaced};
                 unsigned char bytes[4];
                 const int n = ch.length > 0 ? Code::write(ch.cp, bytes) : 0;
-                if (n == 0) {
-                    if (!replace) return {in, out, kernel_stop::bad, replaced};
-                    if (room < Code::replacement_length) {
-                        return {in, out, kernel_stop::output_full, replaced};
-                    }
-                    for (int k = 0; k < Code::replacement_length; ++k) out[k] = Code::replacement[k];
-                    out += Code::replacement_length;
-                    ++replaced;
-                } else {
-                    if (room < n) return {in, out, kernel_stop::output_full, replaced};
-                    for (int k = 0; k < n; ++k) out[k] = bytes[k];
-                    out += n;
-                }
+                const kernel_stop put = put_form<Code>(bytes, n, out, room, replace, replaced);
+                if (put != kernel_stop::input_end) return {in, out, put, replaced};
                 in += ch.length > 0 ? ch.length : -ch.length;
             }
             if (!rest) break;
