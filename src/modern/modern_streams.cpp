@@ -44,9 +44,7 @@ int put(unsigned char* out, unsigned char* out_end, char32_t cp) {
 int put(char16_t* out, char16_t* out_end, char32_t cp) {
     if (cp < 0x10000) return put(out, out_end, static_cast<char16_t>(cp));
     if (out_end - out < 2) return 0;
-    out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-    out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    return 2;
+    return codec::standard::write_utf16(out, cp);
 }
 
 // The common frame of one convert() call: positions, the result, and the

@@ -100,13 +100,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
                 if (leads & 1u) {
                     const char32_t cp = four_bytes.read(in);
                     if (cp == 0) break;
-                    if (cp < 0x10000) {
-                        *out++ = static_cast<char16_t>(cp);
-                    } else {
-                        out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-                        out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-                        out += 2;
-                    }
+                    out += write_utf16(out, cp);
                     in += 4;
                     // Text in a script outside GBK: more four-byte codes,
                     // with a few ASCII bytes (spaces, letters without
@@ -130,13 +124,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
                         if (is_gb18030_digit(in[1])) {
                             const char32_t next = four_bytes.read(in);
                             if (next == 0) break;
-                            if (next < 0x10000) {
-                                *out++ = static_cast<char16_t>(next);
-                            } else {
-                                out[0] = static_cast<char16_t>(0xD800 + ((next - 0x10000) >> 10));
-                                out[1] = static_cast<char16_t>(0xDC00 + ((next - 0x10000) & 0x3FF));
-                                out += 2;
-                            }
+                            out += write_utf16(out, next);
                             in += 4;
                         } else if (in[2] < 0x80) {
                             const char16_t u = units[pair_index(in)];
@@ -206,9 +194,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, char16_t> gbk_to_utf16
                         *out++ = d.bad ? kReplacementChar : static_cast<char16_t>(d.cp);
                     } else {
                         if (room < 2) return {in, out, kernel_stop::output_full, replaced};
-                        out[0] = static_cast<char16_t>(0xD800 + ((d.cp - 0x10000) >> 10));
-                        out[1] = static_cast<char16_t>(0xDC00 + ((d.cp - 0x10000) & 0x3FF));
-                        out += 2;
+                        out += write_utf16(out, d.cp);
                     }
                     in += d.used;
                     replaced += d.bad ? 1 : 0;

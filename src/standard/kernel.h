@@ -115,6 +115,18 @@ constexpr int write_utf8(unsigned char* out, char32_t cp) {
     return 4;
 }
 
+// Writes the UTF-16 form of any code point (a valid one, U+10FFFF at most):
+// the unit, or a surrogate pair above U+FFFF; returns its length, 1 or 2.
+constexpr int write_utf16(char16_t* out, char32_t cp) {
+    if (cp < 0x10000) {
+        out[0] = static_cast<char16_t>(cp);
+        return 1;
+    }
+    out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    return 2;
+}
+
 // One UTF-8 character read from `avail` bytes at p (avail >= 1).
 // length > 0: a valid character of that many bytes, value cp.
 // length < 0: malformed; -length bytes are its maximal subpart (the longest
