@@ -34,6 +34,7 @@
 #include "dispatch/kernels.h"
 #include "legacy/converters.h"
 #include "mapping/script_map.h"
+#include "standard/converters.h"
 #include "standard/gb18030.h"
 #include "standard/kernel.h"
 #include "tables/script_tables.h"

@@ -39,7 +39,6 @@ constexpr std::uint32_t kNoConversion = 0xFFFFFFFFu;
 
 struct coder_body {
     std::uint32_t conversion;
-    std::uint32_t bad_status;  // of the last bad input reported
     streaming::coder_state state;
 };
 
@@ -85,21 +84,10 @@ vantrel_encoding input_encoding(std::uint32_t conversion) {
     }
 }
 
-vantrel_result to_c(coder_body* b, const coder_result& r) {
-    if (r.status == coder_status::malformed || r.status == coder_status::unmappable) {
-        b->bad_status = static_cast<std::uint32_t>(r.status);
-    }
-    return vantrel_result{static_cast<vantrel_status>(r.status), r.read, r.written, r.replaced};
-}
-
 // per * n + extra, or SIZE_MAX when that does not fit.
 std::size_t saturating(std::size_t n, std::size_t per, std::size_t extra) {
     if (n > (SIZE_MAX - extra) / per) return SIZE_MAX;
     return per * n + extra;
-}
-
-std::string_view bytes_in(const void* input, std::size_t length) {
-    return {static_cast<const char*>(input), length};
 }
 
 }  // namespace
@@ -114,7 +102,6 @@ int vantrel_coder_init(vantrel_coder* coder, vantrel_conversion conversion,
     auto* b = new (coder) coder_body{};
     std::memset(reinterpret_cast<unsigned char*>(coder) + sizeof(coder_body), 0,
                 sizeof *coder - sizeof(coder_body));
-    b->bad_status = VANTREL_MALFORMED;
     if (!known(conversion) || !known(mode)) {
         b->conversion = kNoConversion;
         streaming::start(b->state, on_error::replace);
@@ -129,40 +116,33 @@ vantrel_result vantrel_coder_convert(vantrel_coder* coder, const void* input,
                                      std::size_t input_length, void* output,
                                      std::size_t output_length, int last) {
     coder_body* const b = body(coder);
-    const bool end = last != 0;
+    // Each case's call is the last thing done: the conversion writes this
+    // function's result, and takes the arguments as they came.
     switch (b->conversion) {
     case VANTREL_GBK_TO_UTF8:
-        return to_c(b, streaming::gbk_to_utf8(b->state, bytes_in(input, input_length),
-                                              static_cast<char*>(output), output_length, end));
-    case VANTREL_UTF8_TO_GBK:
-        return to_c(b, streaming::utf8_to_gbk(b->state, bytes_in(input, input_length),
-                                              static_cast<char*>(output), output_length, end));
+        return streaming::gbk_to_utf8(b->state, input, input_length, output, output_length,
+                                       last);
     case VANTREL_GBK_TO_UTF16:
-        return to_c(b, streaming::gbk_to_utf16(b->state, bytes_in(input, input_length),
-                                               static_cast<char16_t*>(output), output_length,
-                                               end));
+        return streaming::gbk_to_utf16(b->state, input, input_length, output, output_length,
+                                        last);
+    case VANTREL_UTF8_TO_GBK:
+        return streaming::utf8_to_gbk(b->state, input, input_length, output, output_length,
+                                       last);
     case VANTREL_UTF16_TO_GBK:
-        return to_c(b, streaming::utf16_to_gbk(
-                           b->state,
-                           std::u16string_view(static_cast<const char16_t*>(input), input_length),
-                           static_cast<char*>(output), output_length, end));
+        return streaming::utf16_to_gbk(b->state, input, input_length, output, output_length,
+                                        last);
     case VANTREL_GB18030_TO_UTF8:
-        return to_c(b, streaming::gb18030_to_utf8(b->state, bytes_in(input, input_length),
-                                                  static_cast<char*>(output), output_length,
-                                                  end));
-    case VANTREL_UTF8_TO_GB18030:
-        return to_c(b, streaming::utf8_to_gb18030(b->state, bytes_in(input, input_length),
-                                                  static_cast<char*>(output), output_length,
-                                                  end));
+        return streaming::gb18030_to_utf8(b->state, input, input_length, output, output_length,
+                                           last);
     case VANTREL_GB18030_TO_UTF16:
-        return to_c(b, streaming::gb18030_to_utf16(b->state, bytes_in(input, input_length),
-                                                   static_cast<char16_t*>(output),
-                                                   output_length, end));
+        return streaming::gb18030_to_utf16(b->state, input, input_length, output, output_length,
+                                            last);
+    case VANTREL_UTF8_TO_GB18030:
+        return streaming::utf8_to_gb18030(b->state, input, input_length, output, output_length,
+                                           last);
     case VANTREL_UTF16_TO_GB18030:
-        return to_c(b, streaming::utf16_to_gb18030(
-                           b->state,
-                           std::u16string_view(static_cast<const char16_t*>(input), input_length),
-                           static_cast<char*>(output), output_length, end));
+        return streaming::utf16_to_gb18030(b->state, input, input_length, output, output_length,
+                                            last);
     default:
         return vantrel_result{VANTREL_MALFORMED, 0, 0, 0};
     }
@@ -177,7 +157,8 @@ void vantrel_coder_bad_input(const vantrel_coder* coder, vantrel_bad_input* bad)
     const coder_body* const b = body(coder);
     const bad_input& e = b->state.error;
     *bad = vantrel_bad_input{};
-    bad->status = b->bad_status == VANTREL_UNMAPPABLE ? VANTREL_UNMAPPABLE : VANTREL_MALFORMED;
+    bad->status = b->state.bad_status == coder_status::unmappable ? VANTREL_UNMAPPABLE
+                                                                  : VANTREL_MALFORMED;
     bad->encoding = input_encoding(b->conversion);
     bad->offset = e.offset;
     bad->length = e.length;

@@ -16,6 +16,7 @@ namespace streaming {
 struct coder_state {
     std::size_t position;       // input elements consumed before this call
     bad_input error;            // the last bad input reported
+    coder_status bad_status;    // and its kind: malformed or unmappable
     on_error mode;
     bool at_start;              // nothing decoded yet: a byte order mark is skipped
     unsigned char kept_count;   // bytes of a cut character kept for the next call
@@ -27,28 +28,29 @@ struct coder_state {
 // pays for every call).
 inline void start(coder_state& s, on_error mode) {
     s = coder_state{};
+    s.bad_status = coder_status::malformed;
     s.mode = mode;
     s.at_start = true;
 }
 
-// Each converts the next chunk of a text, as vantrel_coder_convert describes.
-coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
-                         std::size_t output_size, bool last);
-coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* output,
-                          std::size_t output_size, bool last);
-coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
-                         std::size_t output_size, bool last);
-coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
-                          std::size_t output_size, bool last);
-
-coder_result gb18030_to_utf8(coder_state& s, std::string_view input, char* output,
-                             std::size_t output_size, bool last);
-coder_result gb18030_to_utf16(coder_state& s, std::string_view input, char16_t* output,
-                              std::size_t output_size, bool last);
-coder_result utf8_to_gb18030(coder_state& s, std::string_view input, char* output,
-                             std::size_t output_size, bool last);
-coder_result utf16_to_gb18030(coder_state& s, std::u16string_view input, char* output,
-                              std::size_t output_size, bool last);
+// Each converts the next chunk of a text, as vantrel_coder_convert describes
+// (its result as that function returns it, so that it calls them last).
+vantrel_result gbk_to_utf8(coder_state& s, const void* input, std::size_t input_length,
+                           void* output, std::size_t output_length, int last);
+vantrel_result gbk_to_utf16(coder_state& s, const void* input, std::size_t input_length,
+                            void* output, std::size_t output_length, int last);
+vantrel_result utf8_to_gbk(coder_state& s, const void* input, std::size_t input_length,
+                           void* output, std::size_t output_length, int last);
+vantrel_result utf16_to_gbk(coder_state& s, const void* input, std::size_t input_length,
+                            void* output, std::size_t output_length, int last);
+vantrel_result gb18030_to_utf8(coder_state& s, const void* input, std::size_t input_length,
+                               void* output, std::size_t output_length, int last);
+vantrel_result gb18030_to_utf16(coder_state& s, const void* input, std::size_t input_length,
+                                void* output, std::size_t output_length, int last);
+vantrel_result utf8_to_gb18030(coder_state& s, const void* input, std::size_t input_length,
+                               void* output, std::size_t output_length, int last);
+vantrel_result utf16_to_gb18030(coder_state& s, const void* input, std::size_t input_length,
+                                void* output, std::size_t output_length, int last);
 
 }  // namespace streaming
 }  // namespace vantrel

@@ -9,6 +9,7 @@
 
 #include "c_api/streams.h"
 #include "generic/code_layout.h"
+#include "standard/converters.h"
 #include "standard/gb18030.h"
 #include "standard/kernel.h"
 
@@ -63,16 +64,18 @@ struct call {
 
     std::size_t offset_here() const { return s.position + static_cast<std::size_t>(in - begin); }
 
-    coder_result finish(coder_status status) {
-        const coder_result r{status, static_cast<std::size_t>(in - begin),
-                             static_cast<std::size_t>(out - out_begin), replaced};
+    vantrel_result finish(coder_status status) {
+        const vantrel_result r{static_cast<vantrel_status>(status),
+                               static_cast<std::size_t>(in - begin),
+                               static_cast<std::size_t>(out - out_begin), replaced};
         s.position += r.read;
         if (last && status == coder_status::input_empty) clear(s, s.mode);
         return r;
     }
 
-    coder_result report(coder_status status, std::size_t offset, std::size_t length,
+    vantrel_result report(coder_status status, std::size_t offset, std::size_t length,
                         char32_t code_point, const unsigned char* bad, std::size_t byte_count) {
+        s.bad_status = status;
         bad_input& e = s.error;
         e = bad_input{};
         e.offset = offset;
@@ -103,17 +106,17 @@ using loop_result = codec::standard::kernel_result<In, Out>;
 // whole frame above, out of line) with the loop's result.
 // (`skipped`: elements at the start already taken, a byte order mark.)
 template <class In, class Out, class Loop, class Rest>
-VANTREL_ALWAYS_INLINE inline coder_result quick(streaming::coder_state& s, const In* begin,
-                                                std::size_t length, Out* out,
-                                                std::size_t output_size, bool last, Loop loop,
-                                                Rest rest, std::size_t skipped = 0) {
+VANTREL_ALWAYS_INLINE inline vantrel_result quick(streaming::coder_state& s, const In* begin,
+                                                  std::size_t length, Out* out,
+                                                  std::size_t output_size, bool last, Loop loop,
+                                                  Rest rest, std::size_t skipped = 0) {
     const loop_result<In, Out> r = loop(begin + skipped, begin + length, out, out + output_size,
                                         s.mode == on_error::replace);
     if (r.stop != kernel_stop::input_end && r.stop != kernel_stop::output_full) return rest(&r);
     const bool empty = r.stop == kernel_stop::input_end;
-    const coder_result result{empty ? coder_status::input_empty : coder_status::output_full,
-                              static_cast<std::size_t>(r.in - begin),
-                              static_cast<std::size_t>(r.out - out), r.replaced};
+    const vantrel_result result{empty ? VANTREL_INPUT_EMPTY : VANTREL_OUTPUT_FULL,
+                                static_cast<std::size_t>(r.in - begin),
+                                static_cast<std::size_t>(r.out - out), r.replaced};
     s.position += result.read;
     if (last && empty) clear(s, s.mode);
     return result;
@@ -124,7 +127,7 @@ VANTREL_ALWAYS_INLINE inline coder_result quick(streaming::coder_state& s, const
 // ---------------------------------------------------------------------------
 
 template <class Out, class Loop>
-VANTREL_NOINLINE coder_result decode_gbk(streaming::coder_state& s, std::string_view input,
+VANTREL_NOINLINE vantrel_result decode_gbk(streaming::coder_state& s, std::string_view input,
                                          Out* output, std::size_t output_size, bool last,
                                          Loop loop, const loop_result<unsigned char, Out>* first) {
     const unsigned char* const begin = bytes_of(input.data());
@@ -202,7 +205,7 @@ VANTREL_NOINLINE coder_result decode_gbk(streaming::coder_state& s, std::string_
 // ---------------------------------------------------------------------------
 
 template <class Out, class Loop>
-VANTREL_NOINLINE coder_result decode_gb18030(streaming::coder_state& s, std::string_view input,
+VANTREL_NOINLINE vantrel_result decode_gb18030(streaming::coder_state& s, std::string_view input,
                                              Out* output, std::size_t output_size, bool last,
                                              Loop loop,
                                              const loop_result<unsigned char, Out>* first) {
@@ -321,7 +324,7 @@ bool put_replacement(Call& c) {
 }
 
 template <class T>
-VANTREL_NOINLINE coder_result encode_utf8(streaming::coder_state& s, std::string_view input,
+VANTREL_NOINLINE vantrel_result encode_utf8(streaming::coder_state& s, std::string_view input,
                                           char* output, std::size_t output_size, bool last,
                                           const loop_result<unsigned char, unsigned char>* first) {
     using codec::standard::read_utf8;
@@ -454,7 +457,7 @@ char32_t pair_value(char16_t high, char16_t low) {
 }
 
 template <class T>
-VANTREL_NOINLINE coder_result encode_utf16(streaming::coder_state& s, std::u16string_view input,
+VANTREL_NOINLINE vantrel_result encode_utf16(streaming::coder_state& s, std::u16string_view input,
                                            char* output, std::size_t output_size, bool last,
                                            const loop_result<char16_t, unsigned char>* first) {
     const char16_t* const begin = input.data();
@@ -538,8 +541,11 @@ VANTREL_NOINLINE coder_result encode_utf16(streaming::coder_state& s, std::u16st
 
 namespace streaming {
 
-coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
-                         std::size_t output_size, bool last) {
+vantrel_result gbk_to_utf8(coder_state& s, const void* input_data, std::size_t input_length,
+                           void* output_data, std::size_t output_size, int last_chunk) {
+    const std::string_view input(static_cast<const char*>(input_data), input_length);
+    char* const output = static_cast<char*>(output_data);
+    const bool last = last_chunk != 0;
     const auto loop = codec::standard::gbk_to_utf8;
     auto rest = [&](const loop_result<unsigned char, unsigned char>* first) {
         return decode_gbk(s, input, bytes_of(output), output_size, last, loop, first);
@@ -549,8 +555,11 @@ coder_result gbk_to_utf8(coder_state& s, std::string_view input, char* output,
                  loop, rest);
 }
 
-coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* output,
-                          std::size_t output_size, bool last) {
+vantrel_result gbk_to_utf16(coder_state& s, const void* input_data, std::size_t input_length,
+                            void* output_data, std::size_t output_size, int last_chunk) {
+    const std::string_view input(static_cast<const char*>(input_data), input_length);
+    char16_t* const output = static_cast<char16_t*>(output_data);
+    const bool last = last_chunk != 0;
     const auto loop = codec::standard::gbk_to_utf16;
     auto rest = [&](const loop_result<unsigned char, char16_t>* first) {
         return decode_gbk(s, input, output, output_size, last, loop, first);
@@ -562,8 +571,12 @@ coder_result gbk_to_utf16(coder_state& s, std::string_view input, char16_t* outp
 // UTF-8 input takes the common call once its first byte is read (no byte
 // order mark starts with a byte other than EF).
 template <class T>
-coder_result encode_utf8_chunk(coder_state& s, std::string_view input, char* output,
-                               std::size_t output_size, bool last) {
+vantrel_result encode_utf8_chunk(coder_state& s, const void* input_data,
+                                 std::size_t input_length, void* output_data,
+                                 std::size_t output_size, int last_chunk) {
+    const std::string_view input(static_cast<const char*>(input_data), input_length);
+    char* const output = static_cast<char*>(output_data);
+    const bool last = last_chunk != 0;
     auto rest = [&](const loop_result<unsigned char, unsigned char>* first) {
         return encode_utf8<T>(s, input, output, output_size, last, first);
     };
@@ -578,8 +591,12 @@ coder_result encode_utf8_chunk(coder_state& s, std::string_view input, char* out
 
 // UTF-16 input skips a byte order mark here.
 template <class T>
-coder_result encode_utf16_chunk(coder_state& s, std::u16string_view input, char* output,
-                                std::size_t output_size, bool last) {
+vantrel_result encode_utf16_chunk(coder_state& s, const void* input_data,
+                                  std::size_t input_length, void* output_data,
+                                  std::size_t output_size, int last_chunk) {
+    const std::u16string_view input(static_cast<const char16_t*>(input_data), input_length);
+    char* const output = static_cast<char*>(output_data);
+    const bool last = last_chunk != 0;
     auto rest = [&](const loop_result<char16_t, unsigned char>* first) {
         return encode_utf16<T>(s, input, output, output_size, last, first);
     };
@@ -593,18 +610,23 @@ coder_result encode_utf16_chunk(coder_state& s, std::u16string_view input, char*
                  T::utf16_loop, rest, skipped);
 }
 
-coder_result utf8_to_gbk(coder_state& s, std::string_view input, char* output,
-                         std::size_t output_size, bool last) {
-    return encode_utf8_chunk<gbk_target>(s, input, output, output_size, last);
+vantrel_result utf8_to_gbk(coder_state& s, const void* input_data, std::size_t input_length,
+                           void* output_data, std::size_t output_size, int last_chunk) {
+    return encode_utf8_chunk<gbk_target>(s, input_data, input_length, output_data, output_size,
+                                         last_chunk);
 }
 
-coder_result utf16_to_gbk(coder_state& s, std::u16string_view input, char* output,
-                          std::size_t output_size, bool last) {
-    return encode_utf16_chunk<gbk_target>(s, input, output, output_size, last);
+vantrel_result utf16_to_gbk(coder_state& s, const void* input_data, std::size_t input_length,
+                            void* output_data, std::size_t output_size, int last_chunk) {
+    return encode_utf16_chunk<gbk_target>(s, input_data, input_length, output_data, output_size,
+                                          last_chunk);
 }
 
-coder_result gb18030_to_utf8(coder_state& s, std::string_view input, char* output,
-                             std::size_t output_size, bool last) {
+vantrel_result gb18030_to_utf8(coder_state& s, const void* input_data, std::size_t input_length,
+                               void* output_data, std::size_t output_size, int last_chunk) {
+    const std::string_view input(static_cast<const char*>(input_data), input_length);
+    char* const output = static_cast<char*>(output_data);
+    const bool last = last_chunk != 0;
     const auto loop = codec::standard::gb18030_to_utf8;
     auto rest = [&](const loop_result<unsigned char, unsigned char>* first) {
         return decode_gb18030(s, input, bytes_of(output), output_size, last, loop, first);
@@ -614,8 +636,11 @@ coder_result gb18030_to_utf8(coder_state& s, std::string_view input, char* outpu
                  loop, rest);
 }
 
-coder_result gb18030_to_utf16(coder_state& s, std::string_view input, char16_t* output,
-                              std::size_t output_size, bool last) {
+vantrel_result gb18030_to_utf16(coder_state& s, const void* input_data, std::size_t input_length,
+                                void* output_data, std::size_t output_size, int last_chunk) {
+    const std::string_view input(static_cast<const char*>(input_data), input_length);
+    char16_t* const output = static_cast<char16_t*>(output_data);
+    const bool last = last_chunk != 0;
     const auto loop = codec::standard::gb18030_to_utf16;
     auto rest = [&](const loop_result<unsigned char, char16_t>* first) {
         return decode_gb18030(s, input, output, output_size, last, loop, first);
@@ -624,14 +649,16 @@ coder_result gb18030_to_utf16(coder_state& s, std::string_view input, char16_t* 
     return quick(s, bytes_of(input.data()), input.size(), output, output_size, last, loop, rest);
 }
 
-coder_result utf8_to_gb18030(coder_state& s, std::string_view input, char* output,
-                             std::size_t output_size, bool last) {
-    return encode_utf8_chunk<gb18030_target>(s, input, output, output_size, last);
+vantrel_result utf8_to_gb18030(coder_state& s, const void* input_data, std::size_t input_length,
+                               void* output_data, std::size_t output_size, int last_chunk) {
+    return encode_utf8_chunk<gb18030_target>(s, input_data, input_length, output_data, output_size,
+                                             last_chunk);
 }
 
-coder_result utf16_to_gb18030(coder_state& s, std::u16string_view input, char* output,
-                              std::size_t output_size, bool last) {
-    return encode_utf16_chunk<gb18030_target>(s, input, output, output_size, last);
+vantrel_result utf16_to_gb18030(coder_state& s, const void* input_data, std::size_t input_length,
+                                void* output_data, std::size_t output_size, int last_chunk) {
+    return encode_utf16_chunk<gb18030_target>(s, input_data, input_length, output_data, output_size,
+                                              last_chunk);
 }
 
 }  // namespace streaming

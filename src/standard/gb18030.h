@@ -142,25 +142,6 @@ inline int write_gb18030(unsigned char* out, char32_t cp) {
 // U+FFFD's form, written for bad input when replacing.
 constexpr unsigned char kGb18030Replacement[4] = {0x84, 0x31, 0xA4, 0x37};
 
-// The loops (standard/converters.cpp: the GBK loops of standard/*_loop.h
-// set to this code), as kernel.h describes loops: a
-// cut sequence stops them with kernel_stop::cut; bad input with
-// kernel_stop::bad when not replacing, U+FFFD (or its form) otherwise.
-kernel_result<unsigned char, unsigned char> gb18030_to_utf8(const unsigned char* in,
-                                                            const unsigned char* end,
-                                                            unsigned char* out,
-                                                            unsigned char* out_end, bool replace);
-kernel_result<unsigned char, char16_t> gb18030_to_utf16(const unsigned char* in,
-                                                        const unsigned char* end, char16_t* out,
-                                                        char16_t* out_end, bool replace);
-kernel_result<unsigned char, unsigned char> utf8_to_gb18030(const unsigned char* in,
-                                                            const unsigned char* end,
-                                                            unsigned char* out,
-                                                            unsigned char* out_end, bool replace);
-kernel_result<char16_t, unsigned char> utf16_to_gb18030(const char16_t* in, const char16_t* end,
-                                                        unsigned char* out,
-                                                        unsigned char* out_end, bool replace);
-
 }  // namespace standard
 }  // namespace codec
 }  // namespace vantrel

@@ -172,7 +172,7 @@ inline bool is_utf8_lead(unsigned char c) { return c >= 0xC2 && c <= 0xF4; }
 
 // ---------------------------------------------------------------------------
 // The loops: the character loops in standard/*_loop.h, each level's kernel
-// in its folder, the entry points in standard/converters.cpp
+// in its folder, the entry points in standard/converters.h
 // ---------------------------------------------------------------------------
 
 class FourByteCodes;  // standard/codes.h
@@ -208,24 +208,6 @@ inline bool character_round(round_fn<In, Out>* loop, const In*& in, const In* en
     out = r.out;
     return false;
 }
-
-kernel_result<unsigned char, unsigned char> gbk_to_utf8(const unsigned char* in,
-                                                        const unsigned char* end,
-                                                        unsigned char* out,
-                                                        unsigned char* out_end, bool replace);
-
-kernel_result<unsigned char, char16_t> gbk_to_utf16(const unsigned char* in,
-                                                    const unsigned char* end, char16_t* out,
-                                                    char16_t* out_end, bool replace);
-
-kernel_result<unsigned char, unsigned char> utf8_to_gbk(const unsigned char* in,
-                                                        const unsigned char* end,
-                                                        unsigned char* out,
-                                                        unsigned char* out_end, bool replace);
-
-kernel_result<char16_t, unsigned char> utf16_to_gbk(const char16_t* in, const char16_t* end,
-                                                    unsigned char* out, unsigned char* out_end,
-                                                    bool replace);
 
 }  // namespace standard
 }  // namespace codec
