@@ -38,9 +38,11 @@ namespace {
 // beyond its level, function, and the families where the choice at load
 // passes it over for a lower version that measured faster there (on AMD
 // Zen 5: the vector loops to GBK and GB18030 and the mapping lose to the
-// AVX2 or plain ones on Chinese text in cache, and so does the legacy GBK to UTF-8 one,
-// whose plain loop needs no validation; bench/README.md). A kernel with no
-// plain version is done by its converter's own loop at the plain level.
+// AVX2 or plain ones on Chinese text in cache; so do the legacy GBK to
+// UTF-8 one, whose plain loop needs no validation, and the legacy GBK to
+// UTF-16 one, whose plain loop takes a pair in one load, one lookup and one
+// store; bench/README.md). A kernel with no plain version is done by its
+// converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::plain, 0,
@@ -61,7 +63,8 @@ constexpr Variant kVariants[] = {
      standard_utf8_to_gbk_avx2},
     {Kernel::gbk_to_utf8_long, "gbk_to_utf8_long", Isa::avx512, kFastPext | kVbmi | kVbmi2,
      gbk_to_utf8_long_avx512, kAmdZen},
-    {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512},
+    {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512,
+     kAmdZen},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
      map_characters_long_avx512, kAmdZen},
     {Kernel::phrase_blocks, "phrase_blocks", Isa::avx512, kFastPext | kVbmi | kVbmi2,

@@ -51,6 +51,17 @@ constexpr PairWords make_pair_words() {
     return table;
 }
 
+constexpr PairWordUnits make_pair_word_units() {
+    PairWordUnits table{};
+    for (std::size_t word = 0; word < 65536; ++word) {
+        const std::size_t first = word & 0xFF;
+        const std::size_t second = word >> 8;
+        table.unit[word] = first < 0x80 ? static_cast<std::uint16_t>(first)
+                                        : kDecodeSource.unit[(first - 0x80) * 256 + second];
+    }
+    return table;
+}
+
 constexpr bool pair_is_character(unsigned lead, unsigned trail) {
     return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
 }
@@ -92,6 +103,9 @@ constexpr standard::FastCodes make_fast_codes() {
 }  // namespace
 
 alignas(64) constexpr PairWords kPairWords = make_pair_words();
+alignas(64) constexpr PairWordUnits kPairWordUnits = make_pair_word_units();
+static_assert(kPairWordUnits.unit[0xD0D6] == 0x4E2D && kPairWordUnits.unit[0xD641] == 0x41,
+              "D6 D0 is U+4E2D; 41 D6 gives its first byte");
 
 namespace standard {
 

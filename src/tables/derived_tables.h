@@ -25,6 +25,16 @@ struct PairWords {
 };
 extern const PairWords kPairWords VANTREL_HIDDEN;
 
+// The legacy UTF-16 unit of every byte pair, indexed by the pair's two
+// bytes as a little-endian 16-bit word (first byte in the low half, so
+// that a little-endian machine indexes by the word it loads, with no byte
+// swap): the first byte itself when it is below 0x80, else the decode
+// table's unit. 65,536 units (128 KB).
+struct PairWordUnits {
+    std::uint16_t unit[65536];
+};
+extern const PairWordUnits kPairWordUnits VANTREL_HIDDEN;
+
 namespace standard {
 
 constexpr std::size_t kPairCount = 128 * 256;
