@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/prereqs.sh cmake make g++ pkg-config python3 libgtest-dev libgmock-dev \
-  libicu-dev icu-devtools fortunes-zh opencc libopencc-data
+  libicu-dev icu-devtools fortunes-zh opencc libopencc-data libpython3.11-testsuite
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTREL_WERROR=ON "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)"
