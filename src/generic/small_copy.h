@@ -42,18 +42,6 @@ inline void copy_small(unsigned char* dst, const unsigned char* src, std::size_t
     }
 }
 
-// Copies n bytes, n at most 63 (a run of ASCII in a text of fewer than 64
-// bytes, found by one bit scan); the regions must not overlap.
-inline void copy_run(unsigned char* dst, const unsigned char* src, std::size_t n) {
-    VANTREL_DEBUG_CHECK(n <= 63);
-    if (__builtin_expect(n > 48, 0)) {
-        std::memcpy(dst, src, 48);
-        copy_small(dst + 48, src + 48, n - 48);
-        return;
-    }
-    copy_small(dst, src, n);
-}
-
 // Sets n bytes to zero, calling memset only for long runs.
 inline void zero_bytes(unsigned char* dst, std::size_t n) {
     if (n > 32) {

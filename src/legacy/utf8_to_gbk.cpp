@@ -7,7 +7,7 @@
 // Runs of ASCII go 16 bytes at a time and runs of five sequences go without
 // per-character checks (five two-byte characters, the common case in
 // Chinese text, in one branch and two stores), except in the last 64 bytes,
-// which go a run of ASCII or a character at a time.
+// which go a character at a time.
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
 //
@@ -18,9 +18,7 @@
 
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
-#include "generic/ascii_run.h"
 #include "generic/debug_check.h"
-#include "generic/small_copy.h"
 #include "generic/unaligned.h"
 #include "legacy/char_codecs.h"
 #include "legacy/converters.h"
@@ -33,41 +31,57 @@ using namespace utf8_to_gbk_internal;
 
 namespace {
 
-// Converts the rest of a text, fewer than 64 bytes (a short text, or the
-// last bytes after the long texts' loop), and writes the terminator. The
-// high bits of all its bytes are found at once (reading only inside it), so
-// that a run of ASCII is one bit scan and one exact copy; then come
-// sequences of three bytes, the library's form, one at a time until the next
-// run. kTerminated: the byte at `end` is the text's terminator and nothing
-// after it may be read; a sequence that the terminator cuts takes zero for
-// its missing third byte. Otherwise up to two bytes past the count are read,
-// as documented.
+// Converts the rest of a text, fewer than 64 bytes when it comes from
+// convert_long, a character at a time, and writes the terminator.
+// kTerminated: the byte at `end` is the text's terminator and nothing after
+// it may be read; a sequence cut short takes zero for its missing third byte.
+// Otherwise up to two bytes past the count are read, as documented.
 template <bool kTerminated>
 inline void finish(const unsigned char* p, const unsigned char* end, unsigned char* o) {
     VANTREL_DEBUG_CHECK(end - p < 64);
-    const auto n = static_cast<std::size_t>(end - p);
-    // Bit k: the byte at p + k is 80-FF; bit n stops the last run at `end`.
-    std::uint64_t high = high_bits_of(p, n) | std::uint64_t{1} << n;
+    // A counted text may be read two bytes past its count; a terminated one
+    // up to its terminator, and a sequence that the terminator cuts takes
+    // zero for its missing third byte.
     while (p < end) {
-        const auto run = static_cast<unsigned>(__builtin_ctzll(high));
-        copy_run(o, p, run);
-        p += run;
-        o += run;
-        high >>= run;
-        while (p < end && (high & 1) != 0) {
-            // p[1] is inside the count, or the terminator, or the documented
-            // over-read.
-            const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
-            const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
-            if (code > 0xFF) {
-                store_be16(o, code);
-                o += 2;
-            } else {
-                *o++ = static_cast<unsigned char>(code);
+        if (*p < 0x80) {
+            // Up to four ASCII bytes in one step where four bytes remain.
+            if (end - p >= 4) {
+                const std::uint32_t word = load_u32(p);
+                const std::uint32_t high = word & 0x80808080u;
+                if (high == 0) {
+                    store_u32(o, word);
+                    p += 4;
+                    o += 4;
+                    continue;
+                }
+                // One to three ASCII bytes, then a sequence inside these
+                // four bytes. Three bytes are copied: the sequence writes
+                // at least one byte, and the next character or the
+                // terminator the byte after it, over any copied byte past
+                // the ASCII ones.
+                const unsigned ascii = static_cast<unsigned>(
+                    (kLittleEndian ? __builtin_ctz(high) : __builtin_clz(high)) / 8);
+                o[0] = p[0];
+                o[1] = p[1];
+                o[2] = p[2];
+                p += ascii;
+                o += ascii;
+                continue;
             }
-            p += 3;
-            high >>= 3;
+            *o++ = *p++;
+            continue;
         }
+        // p[1] is inside the count, or the terminator, or the documented
+        // over-read.
+        const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
+        const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
+        if (code > 0xFF) {
+            store_be16(o, code);
+            o += 2;
+        } else {
+            *o++ = static_cast<unsigned char>(code);
+        }
+        p += 3;
     }
     *o = 0;
 }
