@@ -32,6 +32,7 @@
 
 #include "corpus.h"
 #include "dispatch/kernels.h"
+#include "dispatch/targets.h"
 #include "legacy/converters.h"
 #include "mapping/script_map.h"
 #include "standard/converters.h"
@@ -209,8 +210,8 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void compare(const char* name, const char* text, Isa isa, Convert convert, const Pieces& p,
-             int rounds, double tick_ns, bool runs) {
+void compare(const char* name, const char* text, const vantrel::codec::Target& target,
+             Convert convert, const Pieces& p, int rounds, double tick_ns, bool runs) {
     std::vector<unsigned char> out(3 * static_cast<std::size_t>(p.length) + 16);
     // About 20 microseconds a batch.
     const long calls = std::max(1L, 20000L / (4 + p.length / 2));
@@ -222,7 +223,11 @@ void compare(const char* name, const char* text, Isa isa, Convert convert, const
         double a = 0, b = 0;
         for (int side = 0; side < 2; ++side) {
             const bool plain_now = (side == 0) == (r % 2 == 0);
-            vantrel::codec::use_kernels_for(plain_now ? Isa::plain : isa);
+            if (plain_now) {
+                vantrel::codec::use_kernels_for(Isa::plain);
+            } else {
+                vantrel::codec::use_kernels_for(target);
+            }
             (plain_now ? a : b) = static_cast<double>(batch(convert, p, out, calls));
         }
         if (r < 0) continue;
@@ -231,7 +236,8 @@ void compare(const char* name, const char* text, Isa isa, Convert convert, const
         variant_faster += b < a;
     }
     const double per_call = 1.0 / (tick_ns * static_cast<double>(calls));
-    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%d\n", name, text, vantrel::codec::isa_name(isa),
+    std::printf("%s\t%s\t%s\t%.2f\t%.2f\t%.2f\t%d\n", name, text,
+                vantrel::codec::target_name(target).c_str(),
                 median(plain) * per_call, median(variant) * per_call,
                 static_cast<double>(variant_faster) / rounds, runs ? 1 : 0);
 }
@@ -298,12 +304,13 @@ int main(int argc, char** argv) {
             if (!only.empty() && only.find("," + std::string(c.name) + ",") == std::string::npos) {
                 continue;
             }
-            // The level of each version of this kernel above plain that the
-            // processor runs (each is the one chosen at its level).
-            std::vector<Isa> levels;
+            // The target of each version of this kernel above plain that
+            // the processor runs (each is the one chosen at its level for its
+            // families).
+            std::vector<vantrel::codec::Target> levels;
             for (const vantrel::codec::Variant& v : vantrel::codec::variants()) {
                 if (v.kernel == c.kernel && v.level != Isa::plain && vantrel::codec::runs(v)) {
-                    levels.push_back(v.level);
+                    levels.push_back({v.level, v.only_on});
                 }
             }
             if (levels.empty()) continue;
@@ -316,8 +323,8 @@ int main(int argc, char** argv) {
                 }
                 const Pieces p = make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start);
                 const int text_rounds = whole.size() > 1000000 ? std::min(rounds, 31) : rounds;
-                for (Isa isa : levels) {
-                    compare(c.name, text, isa, c.convert, p, text_rounds, tick_ns,
+                for (const vantrel::codec::Target& target : levels) {
+                    compare(c.name, text, target, c.convert, p, text_rounds, tick_ns,
                             p.length >= c.min_length);
                 }
             }
@@ -327,8 +334,8 @@ int main(int argc, char** argv) {
                 const Pieces p = make_pieces(mixed, length, 64, c.is_start);
                 char text[16];
                 std::snprintf(text, sizeof text, "len_%02d", length);
-                for (Isa isa : levels) {
-                    compare(c.name, text, isa, c.convert, p, rounds, tick_ns, length >= c.min_length);
+                for (const vantrel::codec::Target& target : levels) {
+                    compare(c.name, text, target, c.convert, p, rounds, tick_ns, length >= c.min_length);
                 }
             }
         }

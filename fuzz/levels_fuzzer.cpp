@@ -6,7 +6,7 @@
 // and as UTF-16 (little-endian byte pairs).
 //
 // Checks:
-// - at every level (dispatch/kernels.h), the legacy exports (GBK to UTF-8,
+// - at every level (dispatch/targets.h), the legacy exports (GBK to UTF-8,
 //   UTF-8 to GBK counted and terminated, GBK to UTF-16, the mapping in
 //   place both ways) and the modern whole-text functions under
 //   on_error::replace give the plain level's bytes;
@@ -22,6 +22,7 @@
 
 #include "Vantrel.h"
 #include "dispatch/kernels.h"
+#include "dispatch/targets.h"
 #include "fuzz_support.h"
 #include "vantrel.hpp"
 
@@ -97,9 +98,9 @@ void every_level_gives_the_plain_result(const std::string& text) {
     const vantrel::codec::Kernels loaded = vantrel::codec::active_kernels;
     vantrel::codec::use_kernels_for(Isa::plain);
     const std::string want = convert_all(text);
-    for (Isa isa : {Isa::avx2, Isa::avx512}) {
-        if (isa > vantrel::codec::supported_isa()) break;
-        vantrel::codec::use_kernels_for(isa);
+    for (const vantrel::codec::Target& target : vantrel::codec::supported_targets()) {
+        if (target.isa == Isa::plain && target.family == 0) continue;
+        vantrel::codec::use_kernels_for(target);
         FUZZ_CHECK(convert_all(text) == want);
     }
     vantrel::codec::active_kernels = loaded;

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -72,29 +73,31 @@ std::vector<bool> set_slots(const KernelFunction& f) {
 }
 
 std::string variant_name(const Variant& v) {
-    return std::string(v.name) + "_" + vantrel::codec::isa_name(v.level);
+    return std::string(v.name) + "_" + vantrel::codec::isa_name(v.level) +
+           (v.only_on != 0 ? "_zen" : "");
 }
 
 TEST(Registry, EveryVersionCarriesItsKernelsFunction) {
-    std::set<std::pair<unsigned, Isa>> seen;
+    std::set<std::tuple<unsigned, Isa, unsigned>> seen;
     for (const Variant& v : vantrel::codec::variants()) {
         SCOPED_TRACE(variant_name(v));
         std::vector<bool> want(6, false);
         want.at(static_cast<std::size_t>(function_slot(v.kernel))) = true;
         EXPECT_EQ(set_slots(v.function), want);
-        EXPECT_TRUE(seen.insert({static_cast<unsigned>(v.kernel), v.level}).second)
-            << "two versions of one kernel at one level";
+        EXPECT_TRUE(seen.insert({static_cast<unsigned>(v.kernel), v.level, v.only_on}).second)
+            << "two versions of one kernel at one level for the same families";
     }
 }
 
 // The fallbacks: each version the processor runs is the one chosen at its
-// own level (so none is hidden by another), and the plain level runs only
-// plain versions.
+// own level for its own families (so none is hidden by another), and the
+// plain level runs only plain versions.
 TEST(Registry, EachVersionTheProcessorRunsIsChosenAtItsLevel) {
     for (const Variant& v : vantrel::codec::variants()) {
         if (!vantrel::codec::runs(v)) continue;
         SCOPED_TRACE(variant_name(v));
-        EXPECT_EQ(vantrel::codec::kernels_for(v.level).variant[vantrel::codec::index_of(v.kernel)],
+        EXPECT_EQ(vantrel::codec::kernels_for(v.level, v.only_on)
+                      .variant[vantrel::codec::index_of(v.kernel)],
                   &v);
     }
     const Kernels plain = vantrel::codec::kernels_for(Isa::plain);
@@ -109,8 +112,10 @@ TEST(Registry, EachVersionTheProcessorRunsIsChosenAtItsLevel) {
 }
 
 // A version measured slower on this processor's family is passed over at
-// load for the next lower one that runs, and is still in the table the
-// tests use at its level; the others are chosen as the tests run them.
+// load for the next lower one that runs or for one of its own level for
+// that family, and is still in the table the tests use at its level; a
+// version for other families alone is not chosen; the others are chosen as
+// the tests run them.
 TEST(Registry, FamilyChoiceOnlyPassesOverVersionsSlowerOnIt) {
     const unsigned family =
         vantrel::codec::family_bits(vantrel::codec::read_cpu_features());
@@ -119,12 +124,16 @@ TEST(Registry, FamilyChoiceOnlyPassesOverVersionsSlowerOnIt) {
         SCOPED_TRACE(variant_name(v));
         const std::size_t k = vantrel::codec::index_of(v.kernel);
         const Variant* chosen = vantrel::codec::chosen_kernels_for(v.level).variant[k];
-        EXPECT_EQ(vantrel::codec::kernels_for(v.level).variant[k], &v);
+        EXPECT_EQ(vantrel::codec::kernels_for(v.level, v.only_on).variant[k], &v);
         if ((v.slower_on & family) != 0) {
             EXPECT_NE(chosen, &v);
-            if (chosen != nullptr) {
+            if (chosen != nullptr && chosen->level == v.level) {
+                EXPECT_NE(chosen->only_on & family, 0u);
+            } else if (chosen != nullptr) {
                 EXPECT_LT(chosen->level, v.level);
             }
+        } else if (v.only_on != 0 && (v.only_on & family) == 0) {
+            EXPECT_NE(chosen, &v);
         } else {
             EXPECT_EQ(chosen, &v);
         }
@@ -228,7 +237,7 @@ std::string convert_all(const std::string& text, int length) {
 }
 
 TEST_F(Dispatch, EveryLevelGivesTheSameResults) {
-    const std::vector<Isa> levels = supported_levels();
+    const std::vector<vantrel::codec::Target> levels = supported_levels();
     std::mt19937 rng(20261212);
     std::vector<std::size_t> lengths;
     for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
@@ -238,11 +247,11 @@ TEST_F(Dispatch, EveryLevelGivesTheSameResults) {
             const std::string text = random_gbk(rng, length);
             vantrel::codec::use_kernels_for(Isa::plain);
             const std::string want = convert_all(text, static_cast<int>(length));
-            for (Isa isa : levels) {
-                SCOPED_TRACE(testing::Message() << vantrel::codec::isa_name(isa) << ", length "
+            for (const vantrel::codec::Target& isa : levels) {
+                SCOPED_TRACE(testing::Message() << vantrel::codec::target_name(isa) << ", length "
                                                 << length << ", round " << round);
                 vantrel::codec::use_kernels_for(isa);
-                ASSERT_EQ(vantrel::codec::active_kernels.isa, isa);
+                ASSERT_EQ(vantrel::codec::active_kernels.isa, isa.isa);
                 ASSERT_TRUE(convert_all(text, static_cast<int>(length)) == want);
             }
         }
@@ -368,7 +377,7 @@ std::string encode_standard(const std::u16string& utf16, std::size_t room) {
 // at every level this processor runs, against the plain level.
 template <class Make, class Convert>
 void expect_every_level_agrees(std::uint32_t seed, Make make, Convert convert) {
-    const std::vector<Isa> levels = supported_levels();
+    const std::vector<vantrel::codec::Target> levels = supported_levels();
     std::mt19937 rng(seed);
     for (std::size_t length : {65u, 96u, 97u, 130u, 200u, 333u, 1000u, 4099u}) {
         for (int round = 0; round < 40; ++round) {
@@ -376,8 +385,8 @@ void expect_every_level_agrees(std::uint32_t seed, Make make, Convert convert) {
             const std::size_t room = 64 + rng() % 100;
             vantrel::codec::use_kernels_for(Isa::plain);
             const std::string want = convert(text, room);
-            for (Isa isa : levels) {
-                SCOPED_TRACE(testing::Message() << vantrel::codec::isa_name(isa) << ", length "
+            for (const vantrel::codec::Target& isa : levels) {
+                SCOPED_TRACE(testing::Message() << vantrel::codec::target_name(isa) << ", length "
                                                 << length << ", round " << round);
                 vantrel::codec::use_kernels_for(isa);
                 ASSERT_TRUE(convert(text, room) == want);

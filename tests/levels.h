@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Every test of a fixture derived from EveryLevel runs once for each
-// instruction-set level this processor runs, in one process: the fixture
-// puts the level's kernels in place (dispatch/kernels.h) before the test
-// and the table chosen at load back after it.
+// instruction-set level this processor runs (and again for a family with
+// versions of its own at a level), in one process: the fixture puts the
+// level's kernels in place (dispatch/targets.h) before the test and the
+// table chosen at load back after it.
 //
 //   class GbkToUtf8 : public vantrel_test::EveryLevel {};
 //   VANTREL_AT_EVERY_LEVEL(GbkToUtf8);
@@ -12,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,21 +34,24 @@ inline std::string level_name(const testing::TestParamInfo<int>&) { return "load
 
 #else
 
-#include "dispatch/kernels.h"
+#include "dispatch/targets.h"
+
+namespace vantrel {
+namespace codec {
+// How Google Test shows a target in a test's name and failures.
+inline void PrintTo(const Target& target, std::ostream* os) { *os << target_name(target); }
+}  // namespace codec
+}  // namespace vantrel
 
 namespace vantrel_test {
 
-// The levels this processor runs, lowest first.
-inline std::vector<vantrel::codec::Isa> supported_levels() {
-    std::vector<vantrel::codec::Isa> all;
-    for (vantrel::codec::Isa isa :
-         {vantrel::codec::Isa::plain, vantrel::codec::Isa::avx2, vantrel::codec::Isa::avx512}) {
-        if (isa <= vantrel::codec::supported_isa()) all.push_back(isa);
-    }
-    return all;
+// The targets this processor runs: its levels, and those levels again as a
+// family with versions of its own chooses them (dispatch/targets.h).
+inline std::vector<vantrel::codec::Target> supported_levels() {
+    return vantrel::codec::supported_targets();
 }
 
-class EveryLevel : public testing::TestWithParam<vantrel::codec::Isa> {
+class EveryLevel : public testing::TestWithParam<vantrel::codec::Target> {
 protected:
     void SetUp() override { vantrel::codec::use_kernels_for(GetParam()); }
     void TearDown() override { vantrel::codec::active_kernels = loaded_; }
@@ -56,8 +60,8 @@ private:
     vantrel::codec::Kernels loaded_ = vantrel::codec::active_kernels;
 };
 
-inline std::string level_name(const testing::TestParamInfo<vantrel::codec::Isa>& info) {
-    return vantrel::codec::isa_name(info.param);
+inline std::string level_name(const testing::TestParamInfo<vantrel::codec::Target>& info) {
+    return vantrel::codec::target_name(info.param);
 }
 
 }  // namespace vantrel_test

@@ -55,7 +55,7 @@ blocks(const char16_t* in, const char16_t* end, unsigned char* out,
             }
             const std::uint32_t others = ~ascii;
             const auto count = static_cast<unsigned>(__builtin_popcount(others));
-            const __m512i codes = three_byte_block::entries(
+            const __m512i codes = three_byte_block::entries_by_gathers(
                 Code::fast(), _mm512_maskz_compress_epi16(others, units), count);
             if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes, lead_bit) != 0) break;
             const std::uint64_t slots = kFirstSlots | _pdep_u64(others, ~kFirstSlots);

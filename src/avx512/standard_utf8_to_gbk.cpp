@@ -58,7 +58,7 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
             if ((high & inside) != (firsts | follows) || (bad_first | bad_follow) != 0) break;
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
             // kFast's words hold the lead byte in memory order, as stored.
-            const __m512i codes = three_byte_block::entries(
+            const __m512i codes = three_byte_block::entries_by_gathers(
                 Code::fast(), three_byte_block::units(text, firsts), count);
             if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes,
                                              _mm512_set1_epi16(static_cast<short>(standard::kLeadBit))) != 0) {

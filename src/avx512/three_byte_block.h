@@ -3,7 +3,7 @@
 // library's three-byte form and standard UTF-8): a 64-byte block whose
 // three-byte sequences start at the bits of `firsts`, with whole sequences
 // only, turned into its GBK bytes in one vector. (The UTF-16 to GBK loop
-// uses its table lookup, `entries`.)
+// uses its table lookup, `entries_by_gathers`.)
 #ifndef VANTREL_AVX512_THREE_BYTE_BLOCK_H
 #define VANTREL_AVX512_THREE_BYTE_BLOCK_H
 
@@ -68,8 +68,49 @@ VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries16(
     return _mm512_srli_epi32(pairs, 16);
 }
 
-// The entries of `count` code points (16-bit lanes), in 16-bit lanes.
-VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries(
+// How the entries of a block's code points are read from the table.
+enum class Lookup {
+    // Sixteen at a time by gathers.
+    gathers,
+    // One at a time by scalar loads, four put together in a 64-bit word and
+    // the words in a vector. On AMD Zen 5 the legacy loop took 48 µs on the
+    // benchmark's 110 KB of Chinese with gathers, 32 µs so, 46 µs with the
+    // entries stored one by one and loaded back as a vector (a load that
+    // its own stores cannot forward to waits for them to be written), and
+    // 14 µs with no lookup at all.
+    loads,
+};
+
+// The entries of up to kMost code points (16-bit lanes, code point 0 in
+// the lanes past the caller's count), in 16-bit lanes, by scalar loads.
+template <unsigned kMost>
+VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries_by_loads(
+    const std::uint16_t* table, __m512i points) {
+    static_assert(kMost <= 32, "one vector of 16-bit lanes");
+    constexpr unsigned kWords = (kMost + 3) / 4;
+    alignas(64) std::uint16_t at[32];
+    _mm512_store_si512(at, points);
+    std::uint64_t word[8] = {};
+    for (unsigned j = 0; j < kWords; ++j) {
+        word[j] = std::uint64_t{table[at[4 * j]]} | std::uint64_t{table[at[4 * j + 1]]} << 16 |
+                  std::uint64_t{table[at[4 * j + 2]]} << 32 |
+                  std::uint64_t{table[at[4 * j + 3]]} << 48;
+    }
+    const auto pair = [&word](unsigned j) VANTREL_TARGET_AVX512_VBMI2 {
+        return _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(word[j])),
+                                static_cast<long long>(word[j + 1]), 1);
+    };
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(0)), pair(2), 1);
+    if (kWords <= 4) return _mm512_zextsi256_si512(low);
+    const __m256i high = kWords <= 6 ? _mm256_castsi128_si256(pair(4))
+                                     : _mm256_inserti128_si256(_mm256_castsi128_si256(pair(4)),
+                                                               pair(6), 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// The entries of `count` code points (16-bit lanes), in 16-bit lanes, by
+// gathers.
+VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries_by_gathers(
     const std::uint16_t* table, __m512i points, unsigned count) {
     __m512i result = _mm512_zextsi256_si512(_mm512_cvtepi32_epi16(
         entries16(table, _mm512_cvtepu16_epi32(_mm512_castsi512_si256(points)),
@@ -81,6 +122,18 @@ VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries(
         result = _mm512_inserti64x4(result, _mm512_cvtepi32_epi16(more), 1);
     }
     return result;
+}
+
+// The entries of `count` code points (16-bit lanes, code point 0 in the
+// lanes past it; at most kMost), in 16-bit lanes, read as kLookup says.
+template <Lookup kLookup, unsigned kMost>
+VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries(
+    const std::uint16_t* table, __m512i points, unsigned count) {
+    if constexpr (kLookup == Lookup::loads) {
+        return entries_by_loads<kMost>(table, points);
+    } else {
+        return entries_by_gathers(table, points, count);
+    }
 }
 
 // The block's GBK bytes: the bytes of `inside` without each sequence's

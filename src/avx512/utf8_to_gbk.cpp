@@ -9,8 +9,9 @@
 //   residue of the position modulo 3 finds the runs that start there. A
 //   sequence that goes past the block's end starts the next block.
 // - The three bytes of each sequence are gathered by three compresses, the
-//   units computed sixteen at a time, and their codes gathered from the
-//   encode table.
+//   units computed sixteen at a time, and their codes read from the encode
+//   table: by gathers, or on AMD Zen by scalar loads (the `_zen` version;
+//   avx512/three_byte_block.h).
 // - The output is the block without each sequence's third byte (one
 //   compress), with the code's two bytes put in place of the first two (one
 //   expand and a blend), stored whole with a plain store: the bytes past
@@ -54,11 +55,10 @@ VANTREL_TARGET_AVX512_VBMI2 inline Cursor sequence_loop(const unsigned char* p,
                                             VANTREL_TARGET_AVX512_VBMI2 { return pext_unit(q); });
 }
 
-}  // namespace
-
-VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* p,
-                                                           const unsigned char* end,
-                                                           unsigned char* o) {
+// The block loop, with the codes read from the table as kLookup says.
+template <three_byte_block::Lookup kLookup>
+VANTREL_TARGET_AVX512_VBMI2 Cursor blocks(const unsigned char* p, const unsigned char* end,
+                                          unsigned char* o) {
     // While 128 or more input bytes remain, the 64 or more after this block
     // give at least 43 output bytes, and this block at least 22: each
     // 64-byte store lies inside the output.
@@ -80,8 +80,8 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
         bool whole = ((firsts << 1 | firsts << 2) & ~high & inside) == 0;
         __m512i codes = _mm512_setzero_si512();
         if (whole) {
-            codes = three_byte_block::entries(tables::cp936_internal::kEncode,
-                                              three_byte_block::units(text, firsts), count);
+            codes = three_byte_block::entries<kLookup, 21>(
+                tables::cp936_internal::kEncode, three_byte_block::units(text, firsts), count);
             whole = _mm512_mask_cmplt_epu16_mask(_bzhi_u32(~0u, count), codes,
                                                  _mm512_set1_epi16(0x100)) == 0;
         }
@@ -102,6 +102,20 @@ VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* 
         o += taken - count;
     }
     return sequence_loop(p, end, o);
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512(const unsigned char* p,
+                                                           const unsigned char* end,
+                                                           unsigned char* o) {
+    return blocks<three_byte_block::Lookup::gathers>(p, end, o);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 Cursor utf8_to_gbk_long_avx512_zen(const unsigned char* p,
+                                                               const unsigned char* end,
+                                                               unsigned char* o) {
+    return blocks<three_byte_block::Lookup::loads>(p, end, o);
 }
 
 }  // namespace codec

@@ -153,6 +153,10 @@ struct Variant {
     unsigned features;  // Feature bits it needs beyond its level
     KernelFunction function;
     unsigned slower_on = 0;  // Family bits where a lower version is chosen
+    // Family bits of the processors this version is for alone (its name
+    // then ends in _zen): there it is chosen at its level in place of the
+    // version for the others, which is slower there; 0: for every family.
+    unsigned only_on = 0;
 };
 
 // Every version of every kernel, in the order of the registry.
@@ -193,13 +197,15 @@ struct Kernels {
 extern Kernels active_kernels VANTREL_HIDDEN;
 
 // The table for a level, on this processor: each kernel's version for the
-// highest level up to `isa` whose features the processor has. `isa` above
-// what the processor runs is lowered to it. Every version the processor
-// runs is in the table of its own level: tests run them all.
-Kernels kernels_for(Isa isa);
+// highest level up to `isa` whose features the processor has, as the
+// processor families `family` choose it (0: the versions for every family,
+// none passed over). `isa` above what the processor runs is lowered to it.
+// Every version the processor runs is in the table of its own level and
+// family (its only_on): tests run them all.
+Kernels kernels_for(Isa isa, unsigned family = 0);
 
-// The table chosen at load for a level: kernels_for(isa), less the versions
-// slower on this processor's family.
+// The table chosen at load for a level: kernels_for(isa, the family bits of
+// this processor).
 Kernels chosen_kernels_for(Isa isa);
 
 // The highest level this processor runs, read once.
@@ -215,7 +221,7 @@ Isa isa_named(const char* value);
 // Replaces the active table by kernels_for(isa). For tests and the
 // benchmark, which run every version in one process; not for use while
 // another thread converts.
-void use_kernels_for(Isa isa);
+void use_kernels_for(Isa isa, unsigned family = 0);
 
 // The plain level's validating loops, which the converters call directly
 // for texts of up to 64 elements at every level.

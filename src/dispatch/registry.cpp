@@ -21,6 +21,7 @@ LongLoop gbk_to_utf16_long_avx512;
 MapLoop map_characters_long_avx512;
 PhraseBlockLoop phrase_blocks_avx512;
 LongLoop utf8_to_gbk_long_avx512;
+LongLoop utf8_to_gbk_long_avx512_zen;
 ByteLoop standard_utf8_to_gbk_avx512;
 ByteLoop standard_gbk_to_utf8_avx512;
 DecodeUtf16Loop standard_gbk_to_utf16_avx512;
@@ -35,14 +36,17 @@ EncodeUtf16Loop utf16_to_gb18030_avx512;
 namespace {
 
 // Every version of every kernel: kernel, name, level, the features it needs
-// beyond its level, function, and the families where the choice at load
-// passes it over for a lower version that measured faster there (on AMD
-// Zen 5: the vector loops to GBK and GB18030 and the mapping lose to the
-// AVX2 or plain ones on Chinese text in cache; so do the legacy GBK to
-// UTF-8 one, whose plain loop needs no validation, and the legacy GBK to
-// UTF-16 one, whose plain loop takes a pair in one load, one lookup and one
-// store; bench/README.md). A kernel with no plain version is done by its
-// converter's own loop at the plain level.
+// beyond its level, function, the families where the choice at load passes
+// it over for one that measured faster there, and the families a version
+// is for alone. On AMD Zen 5 (bench/README.md): the legacy UTF-8 to GBK
+// block loop reads its codes by scalar loads in a version of its own, where
+// the gathers are slow; the validating block loops to GBK and GB18030 and
+// the mapping's lose to the AVX2 or plain ones on Chinese text in cache
+// (with gathers or loads), and so do the legacy GBK to UTF-8 one, whose
+// plain loop needs no validation, and the legacy GBK to UTF-16 one, whose
+// plain loop takes a pair in one load, one lookup and one store. A kernel
+// with no plain version is done by its converter's own loop at the plain
+// level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::plain, 0,
@@ -71,6 +75,8 @@ constexpr Variant kVariants[] = {
      phrase_blocks_avx512},
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
      utf8_to_gbk_long_avx512, kAmdZen},
+    {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
+     utf8_to_gbk_long_avx512_zen, 0, kAmdZen},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx512, kFastPext | kVbmi2,
      standard_utf8_to_gbk_avx512, kAmdZen},
     {Kernel::standard_gbk_to_utf8, "standard_gbk_to_utf8", Isa::avx512,
@@ -99,6 +105,7 @@ constexpr Kernels choose(Isa isa, unsigned have, unsigned family = 0) {
     for (const Variant& v : kVariants) {
         const std::size_t i = index_of(v.kernel);
         if (v.level > isa || (v.features & ~have) != 0 || (v.slower_on & family) != 0) continue;
+        if (v.only_on != 0 && (v.only_on & family) == 0) continue;
         if (k.variant[i] != nullptr && k.variant[i]->level >= v.level) continue;
         k.variant[i] = &v;
         k.function[i] = v.function;
@@ -144,17 +151,17 @@ Isa isa_named(const char* value) {
     return Isa::avx512;
 }
 
-Kernels kernels_for(Isa isa) {
+Kernels kernels_for(Isa isa, unsigned family) {
     if (isa > supported_isa()) isa = supported_isa();
-    return choose(isa, feature_bits(processor()));
+    return choose(isa, feature_bits(processor()), family);
 }
 
 Kernels chosen_kernels_for(Isa isa) {
     if (isa > supported_isa()) isa = supported_isa();
-    return choose(isa, feature_bits(processor()), family_bits(processor()));
+    return kernels_for(isa, family_bits(processor()));
 }
 
-void use_kernels_for(Isa isa) { active_kernels = kernels_for(isa); }
+void use_kernels_for(Isa isa, unsigned family) { active_kernels = kernels_for(isa, family); }
 
 }  // namespace codec
 }  // namespace vantrel
