@@ -88,8 +88,10 @@ VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries_by_load
     const std::uint16_t* table, __m512i points) {
     static_assert(kMost <= 32, "one vector of 16-bit lanes");
     constexpr unsigned kWords = (kMost + 3) / 4;
-    alignas(64) std::uint16_t at[32];
-    _mm512_store_si512(at, points);
+    // Unaligned: a stack array's alignment above 16 is not kept by every
+    // compiler this builds with (mingw-w64 GCC).
+    std::uint16_t at[32];
+    _mm512_storeu_si512(at, points);
     std::uint64_t word[8] = {};
     for (unsigned j = 0; j < kWords; ++j) {
         word[j] = std::uint64_t{table[at[4 * j]]} | std::uint64_t{table[at[4 * j + 1]]} << 16 |
