@@ -75,6 +75,25 @@ done
 tutor=/usr/share/vim/vim90/tutor
 cat "$tutor/tutor.ko.utf-8" "$tutor/tutor.vi.utf-8" | iconv -f UTF-8 -t UTF-8 >"$data/four.std.utf8"
 iconv -f UTF-8 -t GB18030 "$data/four.std.utf8" >"$data/four.gb18030"
+# For the variants benchmark, `han_fresh` and `mixed_fresh`: the lines of
+# `han` and `mixed` shuffled anew in each copy, to about 4 MB, so that no
+# order repeats. The texts above are converted over and over, and a
+# processor's branch predictor learns a character loop's branches on a
+# text of 35 to 110 KB; it cannot on these, as on a text converted once.
+fresh() {  # name suffix: the shuffled lines, the same order for each suffix
+  perl -e 'srand(20261213); my @l = <STDIN>; my $out = "";
+    while (length($out) < 4000000) {
+      for (my $i = @l - 1; $i > 0; --$i) { my $j = int rand($i + 1); @l[$i, $j] = @l[$j, $i]; }
+      $out .= join("", @l);
+    }
+    print $out;' <"$data/$1.$2" >"$data/$1_fresh.$2"
+}
+for name in han mixed; do
+  fresh "$name" utf8
+  fresh "$name" std.utf8
+  iconv -f UTF-8 -t CP936 "$data/${name}_fresh.utf8" >"$data/${name}_fresh.gbk"
+  iconv -f UTF-8 -t CP936 "$data/${name}_fresh.std.utf8" >"$data/${name}_fresh.std.gbk"
+done
 
 # A folder configured already (CI passes its test build, Release with
 # warnings as errors) gains the benchmark and keeps the rest of its settings.

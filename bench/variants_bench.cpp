@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Times each instruction-set version of the converters' kernels (the
 // registry of dispatch/kernels.h) against the plain one, so that a version
-// is kept only where it is faster here: on the benchmark's texts and on
-// short texts of every length from 1 to 64 bytes.
+// is kept only where it is faster here: on the benchmark's texts, on two of
+// them shuffled anew in each copy (han_fresh, mixed_fresh: text whose
+// branches the processor cannot learn over the rounds, as on a text
+// converted once) and on short texts of every length from 1 to 64 bytes.
 // Links the library's static archive to switch the kernels table
 // (src/dispatch/kernels.h) between calls.
 //
@@ -248,7 +250,7 @@ int main(int argc, char** argv) {
     std::string data_dir;
     int rounds = 301;
     std::string only;          // --only=NAME[,NAME...]: these kernels' cases alone
-    bool texts_only = false;  // --texts: the three texts, no pieces
+    bool texts_only = false;  // --texts: the texts, no pieces
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--data=", 7) == 0) data_dir = argv[i] + 7;
         else if (std::strncmp(argv[i], "--only=", 7) == 0) only = "," + std::string(argv[i] + 7) + ",";
@@ -314,7 +316,7 @@ int main(int argc, char** argv) {
                 }
             }
             if (levels.empty()) continue;
-            for (const char* text : {"han", "mixed", "whole"}) {
+            for (const char* text : {"han", "mixed", "whole", "han_fresh", "mixed_fresh"}) {
                 std::string whole;
                 try {
                     whole = read_text(data_dir, text, c.suffix);

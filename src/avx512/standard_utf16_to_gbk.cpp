@@ -29,8 +29,9 @@ VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> cha
 }
 
 
-// The block loop, for code Code (standard/codes.h).
-template <class Code>
+// The block loop, for code Code (standard/codes.h), with the codes read
+// from the table as kLookup says.
+template <class Code, three_byte_block::Lookup kLookup>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char>
 blocks(const char16_t* in, const char16_t* end, unsigned char* out,
                              unsigned char* out_end, bool replace) {
@@ -55,7 +56,7 @@ blocks(const char16_t* in, const char16_t* end, unsigned char* out,
             }
             const std::uint32_t others = ~ascii;
             const auto count = static_cast<unsigned>(__builtin_popcount(others));
-            const __m512i codes = three_byte_block::entries_by_gathers(
+            const __m512i codes = three_byte_block::entries<kLookup, 32>(
                 Code::fast(), _mm512_maskz_compress_epi16(others, units), count);
             if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes, lead_bit) != 0) break;
             const std::uint64_t slots = kFirstSlots | _pdep_u64(others, ~kFirstSlots);
@@ -82,13 +83,25 @@ blocks(const char16_t* in, const char16_t* end, unsigned char* out,
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_avx512(
     const char16_t* in, const char16_t* end, unsigned char* out,
     unsigned char* out_end, bool replace) {
-    return blocks<standard::Gbk>(in, end, out, out_end, replace);
+    return blocks<standard::Gbk, three_byte_block::Lookup::gathers>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> standard_utf16_to_gbk_avx512_zen(
+    const char16_t* in, const char16_t* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gbk, three_byte_block::Lookup::loads>(in, end, out, out_end, replace);
 }
 
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> utf16_to_gb18030_avx512(
     const char16_t* in, const char16_t* end, unsigned char* out,
     unsigned char* out_end, bool replace) {
-    return blocks<standard::Gb18030>(in, end, out, out_end, replace);
+    return blocks<standard::Gb18030, three_byte_block::Lookup::gathers>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<char16_t, unsigned char> utf16_to_gb18030_avx512_zen(
+    const char16_t* in, const char16_t* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gb18030, three_byte_block::Lookup::loads>(in, end, out, out_end, replace);
 }
 
 }  // namespace codec

@@ -30,8 +30,9 @@ VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char
 }
 
 
-// The block loop, for code Code (standard/codes.h).
-template <class Code>
+// The block loop, for code Code (standard/codes.h), with the codes read
+// from the table as kLookup says.
+template <class Code, three_byte_block::Lookup kLookup>
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char>
 blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
                             unsigned char* out_end, bool replace) {
@@ -58,7 +59,7 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
             if ((high & inside) != (firsts | follows) || (bad_first | bad_follow) != 0) break;
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(firsts));
             // kFast's words hold the lead byte in memory order, as stored.
-            const __m512i codes = three_byte_block::entries_by_gathers(
+            const __m512i codes = three_byte_block::entries<kLookup, 21>(
                 Code::fast(), three_byte_block::units(text, firsts), count);
             if (_mm512_mask_testn_epi16_mask(_bzhi_u32(~0u, count), codes,
                                              _mm512_set1_epi16(static_cast<short>(standard::kLeadBit))) != 0) {
@@ -86,13 +87,25 @@ blocks(const unsigned char* in, const unsigned char* end, unsigned char* out,
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx512(
     const unsigned char* in, const unsigned char* end, unsigned char* out,
     unsigned char* out_end, bool replace) {
-    return blocks<standard::Gbk>(in, end, out, out_end, replace);
+    return blocks<standard::Gbk, three_byte_block::Lookup::gathers>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> standard_utf8_to_gbk_avx512_zen(
+    const unsigned char* in, const unsigned char* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gbk, three_byte_block::Lookup::loads>(in, end, out, out_end, replace);
 }
 
 VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> utf8_to_gb18030_avx512(
     const unsigned char* in, const unsigned char* end, unsigned char* out,
     unsigned char* out_end, bool replace) {
-    return blocks<standard::Gb18030>(in, end, out, out_end, replace);
+    return blocks<standard::Gb18030, three_byte_block::Lookup::gathers>(in, end, out, out_end, replace);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 standard::kernel_result<unsigned char, unsigned char> utf8_to_gb18030_avx512_zen(
+    const unsigned char* in, const unsigned char* end, unsigned char* out,
+    unsigned char* out_end, bool replace) {
+    return blocks<standard::Gb18030, three_byte_block::Lookup::loads>(in, end, out, out_end, replace);
 }
 
 }  // namespace codec

@@ -23,14 +23,18 @@ PhraseBlockLoop phrase_blocks_avx512;
 LongLoop utf8_to_gbk_long_avx512;
 LongLoop utf8_to_gbk_long_avx512_zen;
 ByteLoop standard_utf8_to_gbk_avx512;
+ByteLoop standard_utf8_to_gbk_avx512_zen;
 ByteLoop standard_gbk_to_utf8_avx512;
 DecodeUtf16Loop standard_gbk_to_utf16_avx512;
 EncodeUtf16Loop standard_utf16_to_gbk_avx512;
+EncodeUtf16Loop standard_utf16_to_gbk_avx512_zen;
 ByteLoop utf8_to_gb18030_avx2;
 ByteLoop gb18030_to_utf8_avx512;
 DecodeUtf16Loop gb18030_to_utf16_avx512;
 ByteLoop utf8_to_gb18030_avx512;
+ByteLoop utf8_to_gb18030_avx512_zen;
 EncodeUtf16Loop utf16_to_gb18030_avx512;
+EncodeUtf16Loop utf16_to_gb18030_avx512_zen;
 #endif
 
 namespace {
@@ -38,15 +42,14 @@ namespace {
 // Every version of every kernel: kernel, name, level, the features it needs
 // beyond its level, function, the families where the choice at load passes
 // it over for one that measured faster there, and the families a version
-// is for alone. On AMD Zen 5 (bench/README.md): the legacy UTF-8 to GBK
-// block loop reads its codes by scalar loads in a version of its own, where
-// the gathers are slow; the validating block loops to GBK and GB18030 and
-// the mapping's lose to the AVX2 or plain ones on Chinese text in cache
-// (with gathers or loads), and so do the legacy GBK to UTF-8 one, whose
-// plain loop needs no validation, and the legacy GBK to UTF-16 one, whose
-// plain loop takes a pair in one load, one lookup and one store. A kernel
-// with no plain version is done by its converter's own loop at the plain
-// level.
+// is for alone. A version is chosen where it is faster than the plain one
+// on text whose branches the processor has not learnt: the whole files and
+// the texts shuffled anew of the variants benchmark (bench/README.md). On
+// AMD Zen 5 the block loops to GBK and GB18030 read their codes by scalar
+// loads in versions of their own, where the gathers are slow, and the
+// legacy GBK to UTF-16 gather loop loses to the plain loop, which takes a
+// pair in one load, one lookup and one store. A kernel with no plain
+// version is done by its converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::plain, 0,
@@ -66,11 +69,11 @@ constexpr Variant kVariants[] = {
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx2, kFastPext,
      standard_utf8_to_gbk_avx2},
     {Kernel::gbk_to_utf8_long, "gbk_to_utf8_long", Isa::avx512, kFastPext | kVbmi | kVbmi2,
-     gbk_to_utf8_long_avx512, kAmdZen},
+     gbk_to_utf8_long_avx512},
     {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512,
      kAmdZen},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
-     map_characters_long_avx512, kAmdZen},
+     map_characters_long_avx512},
     {Kernel::phrase_blocks, "phrase_blocks", Isa::avx512, kFastPext | kVbmi | kVbmi2,
      phrase_blocks_avx512},
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
@@ -79,12 +82,16 @@ constexpr Variant kVariants[] = {
      utf8_to_gbk_long_avx512_zen, 0, kAmdZen},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx512, kFastPext | kVbmi2,
      standard_utf8_to_gbk_avx512, kAmdZen},
+    {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx512, kFastPext | kVbmi2,
+     standard_utf8_to_gbk_avx512_zen, 0, kAmdZen},
     {Kernel::standard_gbk_to_utf8, "standard_gbk_to_utf8", Isa::avx512,
      kFastPext | kVbmi | kVbmi2, standard_gbk_to_utf8_avx512},
     {Kernel::standard_gbk_to_utf16, "standard_gbk_to_utf16", Isa::avx512,
      kFastPext | kVbmi | kVbmi2, standard_gbk_to_utf16_avx512},
     {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::avx512, kFastPext | kVbmi2,
      standard_utf16_to_gbk_avx512, kAmdZen},
+    {Kernel::standard_utf16_to_gbk, "standard_utf16_to_gbk", Isa::avx512, kFastPext | kVbmi2,
+     standard_utf16_to_gbk_avx512_zen, 0, kAmdZen},
     {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx2, kFastPext, utf8_to_gb18030_avx2},
     {Kernel::gb18030_to_utf8, "gb18030_to_utf8", Isa::avx512, kFastPext | kVbmi | kVbmi2,
      gb18030_to_utf8_avx512},
@@ -92,8 +99,12 @@ constexpr Variant kVariants[] = {
      gb18030_to_utf16_avx512},
     {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
      utf8_to_gb18030_avx512, kAmdZen},
+    {Kernel::utf8_to_gb18030, "utf8_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
+     utf8_to_gb18030_avx512_zen, 0, kAmdZen},
     {Kernel::utf16_to_gb18030, "utf16_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
      utf16_to_gb18030_avx512, kAmdZen},
+    {Kernel::utf16_to_gb18030, "utf16_to_gb18030", Isa::avx512, kFastPext | kVbmi2,
+     utf16_to_gb18030_avx512_zen, 0, kAmdZen},
 #endif
 };
 
