@@ -134,10 +134,11 @@ unsigned char* walk_exactly(const tables::PhraseDictionary& dictionary,
 // from taking a shorter one that does). The walk takes such a phrase at c
 // only when it is the longest phrase at c and c is where the walk stands,
 // the start of a segment. So each chunk is
-//   1. mapped by character into a buffer, and the characters found whose
-//      bigram passes the change filter (no phrase that changes the text
-//      starts anywhere else), in 64-byte blocks, without a branch per
-//      character (the level's kernel, or plain loops);
+//   1. mapped by character into a buffer, and the characters found that
+//      pass the change filter with the character and two bytes after them
+//      (no phrase that changes the text starts anywhere else), in 64-byte
+//      blocks, without a branch per character (the level's kernel, or plain
+//      loops);
 //   2. cut after its last byte that no phrase can hold: an ASCII byte, 0x80,
 //      0xFF, a lead byte with no trail, or a character of no phrase
 //      (kPhraseCharacters). No phrase runs across such a byte, so the walk
@@ -213,9 +214,7 @@ void ChunkWalk::map_blocks(const unsigned char* p, std::size_t blocks) {
             const auto i = static_cast<unsigned>(__builtin_ctzll(rest));
             const unsigned char* const c = block + i;
             if (c[2] - 0x81u >= 0x7Eu) continue;
-            const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
-            const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
-            if (tables::may_change(dictionary_, first, second)) found |= std::uint64_t{1} << i;
+            if (tables::may_change(dictionary_, c)) found |= std::uint64_t{1} << i;
         }
         candidates_[b] = found;
     }
