@@ -149,7 +149,10 @@ unsigned char* walk_exactly(const tables::PhraseDictionary& dictionary,
 //      phrase changes the text, the walk is run from a place known to start
 //      a segment up to c, to learn whether c starts one: where the last walk
 //      stopped, or the character after a byte of step 2. The phrases the
-//      walk takes that change the text are copied over the buffer;
+//      walk takes that change the text are copied over the buffer. When no
+//      phrase holds the character before c followed by the one at c (the
+//      filter of such pairs says so), c starts a segment without a walk: no
+//      segment can run across them;
 //   4. copied back from the buffer up to the cut.
 // The lookups read the text as it was: nothing is written to it before
 // step 4. A chunk whose cut would leave most of it for the next chunk (a
@@ -179,6 +182,12 @@ private:
         return (starts_[offset / 64] >> (offset % 64) & 1u) != 0;
     }
     unsigned char* segment_start_before(unsigned char* c) const;
+    // Whether the character at c and the one after it may follow each other
+    // inside some phrase.
+    bool pair_may_be_inner(const unsigned char* c) const {
+        return tables::may_be_inner(dictionary_, (c[0] - 0x81u) * 256u + c[1],
+                                    c[2] | static_cast<std::uint32_t>(c[3]) << 8);
+    }
     unsigned char* walk(unsigned char* from, const unsigned char* to);
     void keep(const unsigned char* at, const unsigned char* record) {
         const std::size_t bytes = 2u * *record;
@@ -273,7 +282,11 @@ unsigned char* ChunkWalk::map_chunk(unsigned char* p, std::size_t blocks) {
             if (!change_may_start(dictionary_, c, end_)) continue;
             const unsigned char* const record = longest_at(dictionary_, c, end_);
             if (record == nullptr || !changes_mapping(table_, record, c)) continue;
-            unsigned char* const at = walk(segment_start_before(c), c);
+            unsigned char* const start = segment_start_before(c);
+            unsigned char* const at =
+                c - start >= 2 && starts_character(c - 2) && !pair_may_be_inner(c - 2)
+                    ? c
+                    : walk(start, c);
             if (at == c) {
                 keep(c, record);
                 known_ = c + 2u * *record;

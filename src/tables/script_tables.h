@@ -70,6 +70,9 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //     byte after the last one;
 //   phrase_characters has bit (lead - 0x81) * 256 + trail set (bit b % 64
 //     of word b / 64) for every character that some phrase holds;
+//   inner_pairs has the bit of may_be_inner() set (2^inner_bits bits, at
+//     most one in 16 set) for each pair of characters that follow each
+//     other inside some phrase;
 //   wide_phrases lists the characters of mapped phrases that the code page
 //     does not hold (the phrase keeps the source character there), for text
 //     that can hold them: the offset of the phrase's record (its byte n) in
@@ -90,6 +93,8 @@ struct PhraseDictionary {
     const std::uint64_t* change_slots;
     const unsigned char* change_tails;
     unsigned change_slot_bits;
+    const std::uint64_t* inner_pairs;
+    unsigned inner_bits;
 };
 
 extern const PhraseDictionary kPhrasesToTraditional VANTREL_HIDDEN;
@@ -156,6 +161,14 @@ inline const unsigned char* changing_phrases(const PhraseDictionary& d, std::uin
 // 256 + trail).
 inline bool in_some_phrase(const PhraseDictionary& d, std::uint32_t first) {
     return (d.phrase_characters[first / 64] >> (first % 64) & 1u) != 0;
+}
+
+// Whether the characters of index `first` ((lead - 0x81) * 256 + trail)
+// and `second` (lead | trail << 8) may follow each other inside some
+// phrase: always when they do.
+inline bool may_be_inner(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
+    const std::uint32_t bit = ((first << 16 | second) * kPhraseHash) >> (32 - d.inner_bits);
+    return (d.inner_pairs[bit / 64] >> (bit % 64) & 1u) != 0;
 }
 
 // The bucket where the bigram of first character `first` ((lead - 0x81) *
