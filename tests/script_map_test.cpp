@@ -3,6 +3,8 @@
 // and the mapping by phrase on a table of phrase cases and in chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "levels.h"
 #include "mapping/script_map.h"
 #include "tables/codepage.h"
+#include "tables/script_tables.h"
 
 namespace {
 
@@ -456,6 +459,60 @@ TEST_P(ScriptMap, RandomTextsOfPhrasesMapAsOnePlaceAtATime) {
             std::vector<std::size_t> cuts;
             for (std::size_t at = 0; at < text.size(); at += 1 + std::rand() % 6000) cuts.push_back(at);
             ASSERT_EQ(in_chunks(mapping, text, cuts), want);
+        }
+    }
+}
+
+// Every phrase of a direction's dictionary, as code page 936 bytes: the
+// bigram from the bucket lane that holds it, the rest from its record.
+std::vector<std::string> dictionary_phrases(ScriptMapping mapping) {
+    const vantrel::tables::PhraseDictionary& d = vantrel::tables::phrase_dictionary(mapping);
+    std::vector<std::string> phrases;
+    for (unsigned first = 0; first < 126 * 256; ++first) {
+        const std::uint32_t region = d.first_regions[first];
+        if (region == 0) continue;
+        for (std::uint32_t b = region >> 4; b < (region >> 4) + (1u << (region & 15u)); ++b) {
+            for (unsigned lane = 0; lane < 4; ++lane) {
+                const auto second = static_cast<unsigned>(d.buckets[b] >> (16 * lane) & 0xFFFFu);
+                if (second == 0xFFFFu) continue;
+                const std::string bigram = {static_cast<char>(0x81 + first / 256),
+                                            static_cast<char>(first % 256),
+                                            static_cast<char>(second & 0xFFu),
+                                            static_cast<char>(second >> 8)};
+                for (const unsigned char* e = d.entries + d.groups[4 * b + lane]; *e != 0;) {
+                    const std::size_t tail = 2u * *e - 4;
+                    phrases.push_back(bigram + std::string(reinterpret_cast<const char*>(e + 1), tail));
+                    e += 1 + tail + 2u * *e;
+                }
+            }
+        }
+    }
+    return phrases;
+}
+
+// Every phrase of both dictionaries at the start of a segment, followed by
+// ASCII, by a character or by nothing: the change filter lets through each
+// place where a phrase that changes the text starts, whether its bucket
+// holds the bigram's fingerprint, the first three characters' or passes
+// every place, and whatever bytes follow the bigram.
+TEST_P(ScriptMap, EveryDictionaryPhraseMapsAsOnePlaceAtATime) {
+    const std::string kAfter[] = {",", gbk("的"), "", "a\n", gbk("，")};
+    for (ScriptMapping mapping : {kS2t, kT2s}) {
+        const std::vector<std::string> phrases = dictionary_phrases(mapping);
+        ASSERT_GT(phrases.size(), 100u);
+        std::string text;
+        for (std::size_t i = 0; i < phrases.size(); ++i) {
+            text += phrases[i] + kAfter[i % (sizeof kAfter / sizeof kAfter[0])];
+        }
+        // As is, and each phrase a byte further into its block.
+        for (const std::string& shifted : {text, " " + text}) {
+            const std::string want = walk_one_place_at_a_time(mapping, shifted);
+            const std::string got = by_phrase(mapping, shifted);
+            ASSERT_EQ(got.size(), want.size());
+            const auto differs = std::mismatch(got.begin(), got.end(), want.begin());
+            const auto at = static_cast<std::size_t>(differs.first - got.begin());
+            ASSERT_EQ(at, got.size()) << "first difference at byte " << at << ", around "
+                                      << std::string(shifted, at >= 8 ? at - 8 : 0, 24);
         }
     }
 }

@@ -41,18 +41,35 @@ output file defines, in the namespace that includes it:
   offset of its phrase's record in kEntries (its byte n), its index in the
   phrase and its code point; 0, 0, 0 ends the list.
 - kMaxPhraseBytes: the longest phrase in bytes.
-- kChangeBits, kChangeFilter[2^kChangeBits / 64]: a filter over the
-  bigrams of the phrases that change the text: those whose mapped form
+- kChangeBits, kChangeFilter[2^kChangeBits]: a filter of fingerprints of
+  the starts of the phrases that change the text: those whose mapped form
   differs from their characters mapped one at a time (read from the
-  committed table src/tables/generated/script_to_*.inc), one bit each:
-  bigram (first, second), first = (lead - 0x81) * 256 + trail of its first
-  character and second = lead | trail << 8 of its second, sets bit
-  ((first << 16 | second) * kHash mod 2^32) >> (32 - kChangeBits), bit b
-  being bit b % 64 of word b / 64. At most one bit in 64 is set. Most of a
+  committed table src/tables/generated/script_to_*.inc). Most of a
   dictionary's phrases map as their characters do, and only the others can
   make the mapping by phrase differ from the mapping by character, so the
-  walk asks the dictionary only where this filter lets a bigram pass
-  (mapping/phrase_map.cpp says why that keeps OpenCC's segmentation).
+  walk asks the dictionary only where this filter lets a place pass
+  (mapping/phrase_map.cpp says why that keeps OpenCC's segmentation). A
+  place is its bigram (first, second), first = (lead - 0x81) * 256 + trail
+  of its first character and second = lead | trail << 8 of its second, key
+  k = first << 16 | second, and the two bytes after the bigram as third =
+  byte | next byte << 8. Its bucket is kChangeFilter[(k * kHash mod 2^32) >>
+  (32 - kChangeBits)], two 16-bit lanes (lane j in bits 16j to 16j + 15, 0
+  when empty), and with g = k * 0x85EBCA6B mod 2^32 its fingerprints are the
+  bigram's, (g >> 16) | 1, and its three characters', (((g ^ third) * kHash
+  mod 2^32) >> 16) | 1. The place passes when a lane holds either, or when
+  its bucket is 0xFFFFFFFF. A changing phrase's bigram puts in its bucket
+  the bigram's fingerprint when one of the bigram's changing phrases has two
+  characters or they have more than two third characters, else the
+  fingerprints of their three first characters. A bucket that would hold
+  more than two has the three-character fingerprints of its bigram with the
+  most of them replaced by that bigram's, until it fits or has only
+  bigrams' left; one that still does not fit is 0xFFFFFFFF (it lets every
+  place pass). There are at least four buckets per changing bigram. The
+  bigrams of frequent words start many changing phrases but rarely with
+  their third characters: on the benchmark's 6.8 MB `whole` (s2t), 38,000
+  places hold a changing phrase's bigram and 5,500 its two or three first
+  characters, and where a bit per bigram (one bit in 64 set, 64 KB) let
+  51,200 places pass, this 128 KB filter lets 10,500.
 - kChangeSlotBits, kChangeSlots[2^kChangeSlotBits], kChangeTails: the
   phrases that change the text alone, by bigram, for the places where the
   change filter lets a bigram pass: a bigram whose key (first << 16 |
@@ -67,6 +84,16 @@ output file defines, in the namespace that includes it:
   (index (lead - 0x81) * 256 + trail, bit b % 64 of word b / 64), set for
   every character that some phrase holds. No phrase runs across any other
   character, so the walk's segmentation starts afresh after it.
+- kInnerBits, kInnerPairs[2^kInnerBits / 64]: a filter over the pairs of
+  characters that follow each other inside some phrase, one bit each: the
+  pair (first, second), as a bigram's key above, sets bit ((first << 16 |
+  second) * kHash mod 2^32) >> (32 - kInnerBits), bit b being bit b % 64 of
+  word b / 64. At most one bit in 16 is set. No phrase runs across two
+  characters whose pair it does not set, so a segment of the walk starts at
+  the second of them, and the walk need not be run to learn that (s2t, on
+  the benchmark's `whole`: 18,700 lookups of the walks to the places where
+  a changing phrase starts before this filter, 6,400 with it; 295 to 41 on
+  `mixed`).
 
 Usage: gen_phrase_tables.py [OUTPUT_DIR]   (default: src/tables/generated)
 """
@@ -118,18 +145,73 @@ def by_character(key, table):
     return bytes(out)
 
 
-def bigram_filter_of(bigrams):
-    """(bits, words) of a one-bit-per-bigram filter with at most one bit in 64
-    set (fewer false passes than at one in 32 paid for less than their
-    lookups cost), at least 64 bits."""
+FINGERPRINT_HASH = 0x85EBCA6B
+FILTER_LANES = 2
+MAX_THIRDS = 2  # a bigram with more third characters has its own fingerprint
+BUCKETS_PER_BIGRAM = 4
+INNER_BITS_PER_PAIR = 16
+WILDCARD = 0xFFFFFFFF
+
+
+def start_fingerprints(key, third):
+    """(bigram fingerprint, three-character fingerprint) of a place whose
+    bigram has key `key` and whose two bytes after the bigram are `third`
+    (byte | next byte << 8)."""
+    g = (key * FINGERPRINT_HASH) & MASK32
+    return g >> 16 | 1, ((((g ^ third) * HASH) & MASK32) >> 16) | 1
+
+
+def start_filter_of(changing):
+    """(bits, buckets) of the filter of fingerprints of the starts of the
+    phrases `changing` (see above)."""
+    thirds = {}  # bigram key -> its third characters, or None: the bigram passes
+    for key in changing:
+        k = ((key[0] - 0x81) * 256 + key[1]) << 16 | key[2] | key[3] << 8
+        if len(key) == 4 or thirds.get(k, ()) is None:
+            thirds[k] = None
+        else:
+            thirds.setdefault(k, set()).add(key[4] | key[5] << 8)
+    for k, held in thirds.items():
+        if held is not None and len(held) > MAX_THIRDS:
+            thirds[k] = None
+    bits = 1
+    while (1 << bits) < BUCKETS_PER_BIGRAM * len(thirds):
+        bits += 1
+    by_bucket = {}
+    for k, held in sorted(thirds.items()):
+        prints = ({start_fingerprints(k, 0)[0]} if held is None else
+                  {start_fingerprints(k, t)[1] for t in held})
+        by_bucket.setdefault(((k * HASH) & MASK32) >> (32 - bits), {})[k] = prints
+    buckets = [0] * (1 << bits)
+    for index, bucket in by_bucket.items():
+        while len(set().union(*bucket.values())) > FILTER_LANES:
+            wider = [k for k, prints in bucket.items() if len(prints) > 1]
+            if not wider:
+                break
+            k = max(wider, key=lambda k: (len(bucket[k]), k))
+            bucket[k] = {start_fingerprints(k, 0)[0]}
+        values = sorted(set().union(*bucket.values()))
+        if len(values) > FILTER_LANES:
+            buckets[index] = WILDCARD
+            continue
+        for lane, value in enumerate(values):
+            buckets[index] |= value << (16 * lane)
+    return bits, buckets
+
+
+def inner_pair_filter_of(phrases):
+    """(bits, words) of the filter of the pairs of characters that follow
+    each other inside some phrase (see above)."""
+    keys = set()
+    for key in phrases:
+        for i in range(0, len(key) - 2, 2):
+            keys.add(((key[i] - 0x81) * 256 + key[i + 1]) << 16 | key[i + 2] | key[i + 3] << 8)
     bits = 6
-    while (1 << bits) < 64 * len(bigrams):
+    while (1 << bits) < INNER_BITS_PER_PAIR * len(keys):
         bits += 1
     words = [0] * ((1 << bits) // 64)
-    for bigram in bigrams:
-        first = (bigram[0] - 0x81) * 256 + bigram[1]
-        second = bigram[2] | bigram[3] << 8
-        bit = (((first << 16 | second) * HASH) & MASK32) >> (32 - bits)
+    for k in keys:
+        bit = ((k * HASH) & MASK32) >> (32 - bits)
         words[bit // 64] |= 1 << (bit % 64)
     return bits, words
 
@@ -193,7 +275,7 @@ def change_index(changing):
 def build(rows, encode, table):
     """Returns (first regions, buckets, groups, entries, max bytes, pairs kept,
     dropped rows, kept rows with characters left as they are, wide phrases,
-    change filter bits, change filter, phrase characters, change index)."""
+    change filter (bits, buckets), phrase characters, change index)."""
     phrases = {}
     dropped = []
     partial = []
@@ -250,15 +332,16 @@ def build(rows, encode, table):
     max_bytes = max(len(key) for key in phrases)
     wide_phrases += [0, 0, 0]  # the end of the list
     changing = sorted(key for key, value in phrases.items() if by_character(key, table) != value)
-    change_bits, change_filter = bigram_filter_of(sorted({key[:4] for key in changing}))
+    change_filter = start_filter_of(changing)
     change_tables = change_index(changing)
     phrase_characters = [0] * (LEADS * 256 // 64)
     for key in phrases:
         for i in range(0, len(key), 2):
             index = (key[i] - 0x81) * 256 + key[i + 1]
             phrase_characters[index // 64] |= 1 << (index % 64)
+    inner_pairs = inner_pair_filter_of(phrases)
     return (first_regions, buckets, groups, bytes(entries), max_bytes, len(phrases), dropped,
-            partial, wide_phrases, change_bits, change_filter, phrase_characters, change_tables)
+            partial, wide_phrases, change_filter, phrase_characters, change_tables, inner_pairs)
 
 
 def package_version(package):
@@ -274,10 +357,11 @@ def array_lines(values, fmt, per_line):
 
 def write_file(path, dictionary, direction, built):
     (first_regions, buckets, groups, entries, max_bytes, kept, dropped, partial, wide_phrases,
-     change_bits, change_filter, phrase_characters, (slot_bits, change_slots, change_tails)) = built
+     (change_bits, change_filter), phrase_characters,
+     (slot_bits, change_slots, change_tails), (inner_bits, inner_pairs)) = built
     size = (4 * len(first_regions) + 8 * len(buckets) + 4 * len(groups) + len(entries) +
-            8 * len(change_filter) + 8 * len(phrase_characters) +
-            8 * len(change_slots) + len(change_tails))
+            4 * len(change_filter) + 8 * len(phrase_characters) +
+            8 * len(change_slots) + len(change_tails) + 8 * len(inner_pairs))
     lines = [
         "// SPDX-License-Identifier: Apache-2.0",
         "// Generated by tools/gen_phrase_tables.py from OpenCC's %s dictionary" % dictionary,
@@ -304,8 +388,8 @@ def write_file(path, dictionary, direction, built):
     lines += ["};", "const unsigned char kEntries[%d] = {" % len(entries)]
     lines += array_lines(list(entries), "0x%02X", 16)
     lines += ["};", "constexpr unsigned kChangeBits = %d;" % change_bits,
-              "alignas(64) const std::uint64_t kChangeFilter[%d] = {" % len(change_filter)]
-    lines += array_lines(change_filter, "0x%016X", 4)
+              "alignas(64) const std::uint32_t kChangeFilter[%d] = {" % len(change_filter)]
+    lines += array_lines(change_filter, "0x%08X", 8)
     lines += ["};", "alignas(64) const std::uint64_t kPhraseCharacters[%d] = {"
               % len(phrase_characters)]
     lines += array_lines(phrase_characters, "0x%016X", 4)
@@ -314,6 +398,9 @@ def write_file(path, dictionary, direction, built):
     lines += array_lines(change_slots, "0x%X", 8)
     lines += ["};", "const unsigned char kChangeTails[%d] = {" % len(change_tails)]
     lines += array_lines(list(change_tails), "0x%02X", 16)
+    lines += ["};", "constexpr unsigned kInnerBits = %d;" % inner_bits,
+              "alignas(64) const std::uint64_t kInnerPairs[%d] = {" % len(inner_pairs)]
+    lines += array_lines(inner_pairs, "0x%016X", 4)
     lines += ["};"]
     with open(path, "w", newline="\n") as f:
         f.write("\n".join(lines) + "\n")

@@ -4,10 +4,10 @@
 // a time (as avx512/map_characters.cpp maps them, but into a buffer) and
 // the characters found where a phrase that changes the text may start.
 // Those followed by a double-byte character are compressed to byte
-// positions, each position becomes the 32-bit key of its bigram through one
-// two-register byte permute, and the keys' filter bits are gathered sixteen
-// at a time. The two lookups share the block's loads and masks, and the
-// processor overlaps their gathers.
+// positions, each position becomes the 32-bit key of its bigram and the two
+// bytes after it through two two-register byte permutes, and the places'
+// filter buckets are gathered sixteen at a time. The two lookups share the
+// block's loads and masks, and the processor overlaps their gathers.
 #include "avx512/begin.h"
 
 #include <cstddef>
@@ -33,25 +33,43 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline std::uint64_t lead_range
 }
 
 // The lanes of the sixteen characters at the byte positions of `positions`
-// (in the low bytes of its 32-bit lanes) whose bigram passes the filter.
+// (in the low bytes of its 32-bit lanes) that pass the filter with the
+// character after them and the two bytes after that: their bucket holds the
+// fingerprint of their bigram or of their three characters, or is all ones.
+// A lane's pattern (bigram's, three characters') is compared with its
+// bucket's two 16-bit lanes as they are and swapped.
 VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
-    __m512i positions, __mmask16 lanes, __m512i text, __m512i next, const std::uint64_t* filter,
+    __m512i positions, __mmask16 lanes, __m512i text, __m512i next, const std::uint32_t* filter,
     __m128i shift) {
+    const __m512i spread = _mm512_mullo_epi32(positions, _mm512_set1_epi32(0x01010101));
     // Byte k of each lane from byte position + (2, 3, 1, 0)[k]: the key
     // (lead - 0x81) << 24 | trail << 16 | second trail << 8 | second lead.
-    const __m512i index =
-        _mm512_maskz_add_epi32(0xFFFF, _mm512_mullo_epi32(positions, _mm512_set1_epi32(0x01010101)),
-                               _mm512_set1_epi32(0x00010302));
-    const __m512i key =
-        _mm512_maskz_sub_epi32(0xFFFF, _mm512_permutex2var_epi8(text, index, next),
-                               _mm512_set1_epi32(static_cast<int>(0x81000000u)));
-    const __m512i bit = _mm512_srl_epi32(
+    const __m512i key = _mm512_maskz_sub_epi32(
+        0xFFFF,
+        _mm512_permutex2var_epi8(
+            text, _mm512_maskz_add_epi32(0xFFFF, spread, _mm512_set1_epi32(0x00010302)), next),
+        _mm512_set1_epi32(static_cast<int>(0x81000000u)));
+    // Bytes position + 4 and + 5 in the low half of each lane.
+    const __m512i third = _mm512_maskz_permutex2var_epi8(
+        0x3333333333333333ull, text,
+        _mm512_maskz_add_epi32(0xFFFF, spread, _mm512_set1_epi32(0x0504)), next);
+    const __m512i g =
+        _mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(tables::kFingerprintHash)));
+    const __m512i three = _mm512_mullo_epi32(
+        _mm512_xor_si512(g, third), _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash)));
+    // Bigram's fingerprint | three characters' << 16, each made odd.
+    const __m512i prints = _mm512_or_si512(
+        _mm512_ternarylogic_epi32(_mm512_srli_epi32(g, 16), three,
+                                  _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8),
+        _mm512_set1_epi32(0x00010001));
+    const __m512i bucket = _mm512_srl_epi32(
         _mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))), shift);
-    const __m512i words = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes,
-                                                      _mm512_srli_epi32(bit, 5), filter, 4);
-    return _mm512_mask_test_epi32_mask(
-        lanes, words,
-        _mm512_sllv_epi32(_mm512_set1_epi32(1), _mm512_and_si512(bit, _mm512_set1_epi32(31))));
+    const __m512i words =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, bucket, filter, 4);
+    const std::uint32_t equal = _mm512_cmpeq_epi16_mask(words, prints) |
+                                _mm512_cmpeq_epi16_mask(_mm512_ror_epi32(words, 16), prints);
+    const __mmask16 wild = _mm512_mask_cmpeq_epi32_mask(lanes, words, _mm512_set1_epi32(-1));
+    return static_cast<__mmask16>(_pext_u32(equal | equal >> 1, 0x55555555u)) | wild;
 }
 
 // The new forms of the characters that start at the set bits of `starts`
@@ -94,7 +112,7 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i map_block(
 }  // namespace
 
 VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint16_t* table,
-                                                     const std::uint64_t* filter, unsigned bits,
+                                                     const std::uint32_t* filter, unsigned bits,
                                                      const unsigned char* p, std::size_t blocks,
                                                      unsigned char* out, std::uint64_t* starts,
                                                      std::uint64_t* candidates) {

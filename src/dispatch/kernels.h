@@ -54,10 +54,9 @@ using MapLoop = unsigned char*(const std::uint16_t* table, unsigned char* p,
 // byte of the last block takes out[64 * blocks] too), and for block b:
 // bit i of starts[b] set when a double-byte character starts at its byte i,
 // bit i of candidates[b] when, besides, the character after it is
-// double-byte and their bigram passes `filter` (2^bits bits, bit
-// tables::filter_bit(first, second, bits)). Reads the 64 bytes after the
-// last block.
-using PhraseBlockLoop = void(const std::uint16_t* table, const std::uint64_t* filter,
+// double-byte and the place passes `filter` (2^bits buckets, as
+// tables::may_change reads them). Reads the 64 bytes after the last block.
+using PhraseBlockLoop = void(const std::uint16_t* table, const std::uint32_t* filter,
                              unsigned bits, const unsigned char* p, std::size_t blocks,
                              unsigned char* out, std::uint64_t* starts,
                              std::uint64_t* candidates);

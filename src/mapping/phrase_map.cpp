@@ -134,10 +134,11 @@ unsigned char* walk_exactly(const tables::PhraseDictionary& dictionary,
 // from taking a shorter one that does). The walk takes such a phrase at c
 // only when it is the longest phrase at c and c is where the walk stands,
 // the start of a segment. So each chunk is
-//   1. mapped by character into a buffer, and the characters found whose
-//      bigram passes the change filter (no phrase that changes the text
-//      starts anywhere else), in 64-byte blocks, without a branch per
-//      character (the level's kernel, or plain loops);
+//   1. mapped by character into a buffer, and the characters found that
+//      pass the change filter with the character and two bytes after them
+//      (no phrase that changes the text starts anywhere else), in 64-byte
+//      blocks, without a branch per character (the level's kernel, or plain
+//      loops);
 //   2. cut after its last byte that no phrase can hold: an ASCII byte, 0x80,
 //      0xFF, a lead byte with no trail, or a character of no phrase
 //      (kPhraseCharacters). No phrase runs across such a byte, so the walk
@@ -148,7 +149,10 @@ unsigned char* walk_exactly(const tables::PhraseDictionary& dictionary,
 //      phrase changes the text, the walk is run from a place known to start
 //      a segment up to c, to learn whether c starts one: where the last walk
 //      stopped, or the character after a byte of step 2. The phrases the
-//      walk takes that change the text are copied over the buffer;
+//      walk takes that change the text are copied over the buffer. When no
+//      phrase holds the character before c followed by the one at c (the
+//      filter of such pairs says so), c starts a segment without a walk: no
+//      segment can run across them;
 //   4. copied back from the buffer up to the cut.
 // The lookups read the text as it was: nothing is written to it before
 // step 4. A chunk whose cut would leave most of it for the next chunk (a
@@ -178,6 +182,12 @@ private:
         return (starts_[offset / 64] >> (offset % 64) & 1u) != 0;
     }
     unsigned char* segment_start_before(unsigned char* c) const;
+    // Whether the character at c and the one after it may follow each other
+    // inside some phrase.
+    bool pair_may_be_inner(const unsigned char* c) const {
+        return tables::may_be_inner(dictionary_, (c[0] - 0x81u) * 256u + c[1],
+                                    c[2] | static_cast<std::uint32_t>(c[3]) << 8);
+    }
     unsigned char* walk(unsigned char* from, const unsigned char* to);
     void keep(const unsigned char* at, const unsigned char* record) {
         const std::size_t bytes = 2u * *record;
@@ -213,9 +223,7 @@ void ChunkWalk::map_blocks(const unsigned char* p, std::size_t blocks) {
             const auto i = static_cast<unsigned>(__builtin_ctzll(rest));
             const unsigned char* const c = block + i;
             if (c[2] - 0x81u >= 0x7Eu) continue;
-            const std::uint32_t first = (c[0] - 0x81u) * 256u + c[1];
-            const std::uint32_t second = c[2] | static_cast<std::uint32_t>(c[3]) << 8;
-            if (tables::may_change(dictionary_, first, second)) found |= std::uint64_t{1} << i;
+            if (tables::may_change(dictionary_, c)) found |= std::uint64_t{1} << i;
         }
         candidates_[b] = found;
     }
@@ -274,7 +282,11 @@ unsigned char* ChunkWalk::map_chunk(unsigned char* p, std::size_t blocks) {
             if (!change_may_start(dictionary_, c, end_)) continue;
             const unsigned char* const record = longest_at(dictionary_, c, end_);
             if (record == nullptr || !changes_mapping(table_, record, c)) continue;
-            unsigned char* const at = walk(segment_start_before(c), c);
+            unsigned char* const start = segment_start_before(c);
+            unsigned char* const at =
+                c - start >= 2 && starts_character(c - 2) && !pair_may_be_inner(c - 2)
+                    ? c
+                    : walk(start, c);
             if (at == c) {
                 keep(c, record);
                 known_ = c + 2u * *record;

@@ -54,9 +54,13 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //       the phrase's characters after the bigram (2 * (n - 2) bytes)
 //       the mapped phrase (2 * n bytes)
 //     and a 0 byte after the last one; eight bytes follow the last group;
-//   change_filter has the bit filter_bit(first, second, change_bits) set
-//     for the bigram of every phrase whose mapped form differs from its
-//     characters mapped one at a time (at most one bit in 64 set);
+//   change_filter holds 2^change_bits buckets of two 16-bit fingerprint
+//     lanes (0 when empty): a place, the bigram at it and the two bytes
+//     after the bigram, passes when the bucket change_bucket() names holds
+//     one of its start_fingerprints() or is all ones, which it does at the
+//     start of every phrase whose mapped form differs from its characters
+//     mapped one at a time (tools/gen_phrase_tables.py says how the buckets
+//     are filled);
 //   change_slots and change_tails index the phrases that change the text
 //     alone, by bigram: the bigram of key first << 16 | second sits in the
 //     first of the 2^change_slot_bits slots from (key * kPhraseHash) >>
@@ -66,6 +70,9 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //     byte after the last one;
 //   phrase_characters has bit (lead - 0x81) * 256 + trail set (bit b % 64
 //     of word b / 64) for every character that some phrase holds;
+//   inner_pairs has the bit of may_be_inner() set (2^inner_bits bits, at
+//     most one in 16 set) for each pair of characters that follow each
+//     other inside some phrase;
 //   wide_phrases lists the characters of mapped phrases that the code page
 //     does not hold (the phrase keeps the source character there), for text
 //     that can hold them: the offset of the phrase's record (its byte n) in
@@ -80,17 +87,18 @@ struct PhraseDictionary {
     const unsigned char* entries;
     const std::uint32_t* wide_phrases;
     std::size_t max_phrase_bytes;  // the longest phrase, in bytes
-    const std::uint64_t* change_filter;
+    const std::uint32_t* change_filter;
     unsigned change_bits;
     const std::uint64_t* phrase_characters;
     const std::uint64_t* change_slots;
     const unsigned char* change_tails;
     unsigned change_slot_bits;
+    const std::uint64_t* inner_pairs;
+    unsigned inner_bits;
 };
 
 extern const PhraseDictionary kPhrasesToTraditional VANTREL_HIDDEN;
 extern const PhraseDictionary kPhrasesToSimplified VANTREL_HIDDEN;
-
 
 enum class ScriptMapping { to_traditional, to_simplified };
 
@@ -116,17 +124,22 @@ inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
     return static_cast<std::uint32_t>(second * kPhraseHash) >> (31 - bits) >> 1;
 }
 
-// The filter bit of the bigram of first character `first` ((lead - 0x81) *
-// 256 + trail) and second character `second` (lead | trail << 8).
-inline std::uint32_t filter_bit(std::uint32_t first, std::uint32_t second, unsigned bits) {
-    return ((first << 16 | second) * kPhraseHash) >> (32 - bits);
+// The change filter's bucket of the bigram of key `key` (first << 16 |
+// second: first character (lead - 0x81) * 256 + trail, second character
+// lead | trail << 8), of 2^bits buckets.
+inline std::uint32_t change_bucket(std::uint32_t key, unsigned bits) {
+    return (key * kPhraseHash) >> (32 - bits);
 }
 
-// Whether the change filter lets that bigram pass: always when some phrase
-// that starts with it maps otherwise than its characters do.
-inline bool may_change(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
-    const std::uint32_t bit = filter_bit(first, second, d.change_bits);
-    return (d.change_filter[bit / 64] >> (bit % 64) & 1u) != 0;
+// The fingerprints of a place: its bigram's (low 16 bits) and its three
+// first characters' (high 16 bits), from the bigram's key and the two bytes
+// after the bigram (`third`, byte | next byte << 8). Both odd, so never an
+// empty lane.
+constexpr std::uint32_t kFingerprintHash = 0x85EBCA6Bu;
+
+inline std::uint32_t start_fingerprints(std::uint32_t key, std::uint32_t third) {
+    const std::uint32_t g = key * kFingerprintHash;
+    return (g >> 16 | 1u) | (((g ^ third) * kPhraseHash) >> 16 | 1u) << 16;
 }
 
 // The phrases that change the text and start with the bigram of first
@@ -148,6 +161,14 @@ inline const unsigned char* changing_phrases(const PhraseDictionary& d, std::uin
 // 256 + trail).
 inline bool in_some_phrase(const PhraseDictionary& d, std::uint32_t first) {
     return (d.phrase_characters[first / 64] >> (first % 64) & 1u) != 0;
+}
+
+// Whether the characters of index `first` ((lead - 0x81) * 256 + trail)
+// and `second` (lead | trail << 8) may follow each other inside some
+// phrase: always when they do.
+inline bool may_be_inner(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
+    const std::uint32_t bit = ((first << 16 | second) * kPhraseHash) >> (32 - d.inner_bits);
+    return (d.inner_pairs[bit / 64] >> (bit % 64) & 1u) != 0;
 }
 
 // The bucket where the bigram of first character `first` ((lead - 0x81) *
@@ -172,6 +193,22 @@ inline std::uint64_t lanes_holding(std::uint64_t bucket, std::uint32_t second) {
 // compared at once, no branch.
 inline bool has_phrases(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
     return lanes_holding(d.buckets[phrase_bucket(d, first, second)], second) != 0;
+}
+
+// Whether the change filter lets the place at c (a double-byte character,
+// the character after it double-byte, and two bytes after that) pass:
+// always when a phrase that maps otherwise than its characters do starts
+// there.
+inline bool may_change(const PhraseDictionary& d, const unsigned char* c) {
+    const std::uint32_t key = ((c[0] - 0x81u) * 256u + c[1]) << 16 | c[2] |
+                              static_cast<std::uint32_t>(c[3]) << 8;
+    const std::uint32_t bucket = d.change_filter[change_bucket(key, d.change_bits)];
+    const std::uint32_t prints =
+        start_fingerprints(key, c[4] | static_cast<std::uint32_t>(c[5]) << 8);
+    const std::uint32_t bigram = prints & 0xFFFFu, three = prints >> 16;
+    const std::uint32_t low = bucket & 0xFFFFu, high = bucket >> 16;
+    return bucket == 0xFFFFFFFFu || low == bigram || high == bigram || low == three ||
+           high == three;
 }
 
 // The phrases that start with that bigram, longest first (format above); an
