@@ -134,9 +134,10 @@ enum Feature : unsigned {
 unsigned feature_bits(const CpuFeatures& features);
 
 // Processor families on which a version can be passed over: where it
-// measured slower than a lower version of its kernel (bench/README.md), the
-// choice made at load takes that one instead. Tests, fuzzers and the
-// variants benchmark still run it there (kernels_for).
+// measured slower than a lower version of its kernel, or than a version of
+// its own level for that family alone (bench/README.md), the choice made at
+// load takes that one instead. Tests, fuzzers and the variants benchmark
+// still run it there (kernels_for, dispatch/targets.h).
 enum Family : unsigned {
     kAmdZen = 1u << 0,
 };
@@ -151,7 +152,7 @@ struct Variant {
     Isa level;
     unsigned features;  // Feature bits it needs beyond its level
     KernelFunction function;
-    unsigned slower_on = 0;  // Family bits where a lower version is chosen
+    unsigned slower_on = 0;  // Family bits where another version is chosen
     // Family bits of the processors this version is for alone (its name
     // then ends in _zen): there it is chosen at its level in place of the
     // version for the others, which is slower there; 0: for every family.
