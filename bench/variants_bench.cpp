@@ -225,11 +225,8 @@ void compare(const char* name, const char* text, const vantrel::codec::Target& t
         double a = 0, b = 0;
         for (int side = 0; side < 2; ++side) {
             const bool plain_now = (side == 0) == (r % 2 == 0);
-            if (plain_now) {
-                vantrel::codec::use_kernels_for(Isa::plain);
-            } else {
-                vantrel::codec::use_kernels_for(target);
-            }
+            vantrel::codec::use_kernels_for(plain_now ? vantrel::codec::Target{Isa::plain}
+                                                      : target);
             (plain_now ? a : b) = static_cast<double>(batch(convert, p, out, calls));
         }
         if (r < 0) continue;

@@ -3,7 +3,7 @@
 // library's three-byte form and standard UTF-8): a 64-byte block whose
 // three-byte sequences start at the bits of `firsts`, with whole sequences
 // only, turned into its GBK bytes in one vector. (The UTF-16 to GBK loop
-// uses its table lookup, `entries_by_gathers`.)
+// uses its table lookup, `entries`.)
 #ifndef VANTREL_AVX512_THREE_BYTE_BLOCK_H
 #define VANTREL_AVX512_THREE_BYTE_BLOCK_H
 

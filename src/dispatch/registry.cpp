@@ -167,10 +167,7 @@ Kernels kernels_for(Isa isa, unsigned family) {
     return choose(isa, feature_bits(processor()), family);
 }
 
-Kernels chosen_kernels_for(Isa isa) {
-    if (isa > supported_isa()) isa = supported_isa();
-    return kernels_for(isa, family_bits(processor()));
-}
+Kernels chosen_kernels_for(Isa isa) { return kernels_for(isa, family_bits(processor())); }
 
 void use_kernels_for(Isa isa, unsigned family) { active_kernels = kernels_for(isa, family); }
 

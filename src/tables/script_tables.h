@@ -56,7 +56,7 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //     and a 0 byte after the last one; eight bytes follow the last group;
 //   change_filter holds 2^change_bits buckets of two 16-bit fingerprint
 //     lanes (0 when empty): a place, the bigram at it and the two bytes
-//     after the bigram, passes when the bucket change_bucket() names holds
+//     after the bigram, passes when the bucket key_place() names holds
 //     one of its start_fingerprints() or is all ones, which it does at the
 //     start of every phrase whose mapped form differs from its characters
 //     mapped one at a time (tools/gen_phrase_tables.py says how the buckets
@@ -124,10 +124,11 @@ inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
     return static_cast<std::uint32_t>(second * kPhraseHash) >> (31 - bits) >> 1;
 }
 
-// The change filter's bucket of the bigram of key `key` (first << 16 |
-// second: first character (lead - 0x81) * 256 + trail, second character
-// lead | trail << 8), of 2^bits buckets.
-inline std::uint32_t change_bucket(std::uint32_t key, unsigned bits) {
+// The place of the bigram of key `key` (first << 16 | second: first
+// character (lead - 0x81) * 256 + trail, second character lead | trail <<
+// 8) among 2^bits places: the change filter's buckets, the slots of the
+// changing phrases, the bits of the inner pairs.
+inline std::uint32_t key_place(std::uint32_t key, unsigned bits) {
     return (key * kPhraseHash) >> (32 - bits);
 }
 
@@ -149,7 +150,7 @@ inline const unsigned char* changing_phrases(const PhraseDictionary& d, std::uin
                                              std::uint32_t second) {
     const std::uint32_t key = first << 16 | second;
     const std::uint32_t last = (1u << d.change_slot_bits) - 1;
-    for (std::uint32_t slot = (key * kPhraseHash) >> (32 - d.change_slot_bits);;
+    for (std::uint32_t slot = key_place(key, d.change_slot_bits);;
          slot = (slot + 1) & last) {
         const std::uint64_t held = d.change_slots[slot];
         if (static_cast<std::uint32_t>(held) == key) return d.change_tails + (held >> 32);
@@ -167,7 +168,7 @@ inline bool in_some_phrase(const PhraseDictionary& d, std::uint32_t first) {
 // and `second` (lead | trail << 8) may follow each other inside some
 // phrase: always when they do.
 inline bool may_be_inner(const PhraseDictionary& d, std::uint32_t first, std::uint32_t second) {
-    const std::uint32_t bit = ((first << 16 | second) * kPhraseHash) >> (32 - d.inner_bits);
+    const std::uint32_t bit = key_place(first << 16 | second, d.inner_bits);
     return (d.inner_pairs[bit / 64] >> (bit % 64) & 1u) != 0;
 }
 
@@ -202,7 +203,7 @@ inline bool has_phrases(const PhraseDictionary& d, std::uint32_t first, std::uin
 inline bool may_change(const PhraseDictionary& d, const unsigned char* c) {
     const std::uint32_t key = ((c[0] - 0x81u) * 256u + c[1]) << 16 | c[2] |
                               static_cast<std::uint32_t>(c[3]) << 8;
-    const std::uint32_t bucket = d.change_filter[change_bucket(key, d.change_bits)];
+    const std::uint32_t bucket = d.change_filter[key_place(key, d.change_bits)];
     const std::uint32_t prints =
         start_fingerprints(key, c[4] | static_cast<std::uint32_t>(c[5]) << 8);
     const std::uint32_t bigram = prints & 0xFFFFu, three = prints >> 16;
