@@ -96,12 +96,9 @@ extern "C" {
 
 int vantrel_coder_init(vantrel_coder* coder, vantrel_conversion conversion,
                        vantrel_on_error mode) {
-    // The body zeroed by its construction, the bytes held for later by hand
-    // (not the whole struct again: a call that sets up a coder for one
-    // short text pays for every store).
-    auto* b = new (coder) coder_body{};
-    std::memset(reinterpret_cast<unsigned char*>(coder) + sizeof(coder_body), 0,
-                sizeof *coder - sizeof(coder_body));
+    // Only the fields that a new text needs are written (streaming::start):
+    // a call that sets up a coder for one short text pays for every store.
+    auto* b = new (coder) coder_body;
     if (!known(conversion) || !known(mode)) {
         b->conversion = kNoConversion;
         streaming::start(b->state, on_error::replace);
@@ -155,11 +152,13 @@ void vantrel_coder_reset(vantrel_coder* coder) {
 
 void vantrel_coder_bad_input(const vantrel_coder* coder, vantrel_bad_input* bad) {
     const coder_body* const b = body(coder);
-    const bad_input& e = b->state.error;
     *bad = vantrel_bad_input{};
+    bad->encoding = input_encoding(b->conversion);
+    bad->status = VANTREL_MALFORMED;
+    if (!b->state.has_error) return;
+    const bad_input& e = b->state.error;
     bad->status = b->state.bad_status == coder_status::unmappable ? VANTREL_UNMAPPABLE
                                                                   : VANTREL_MALFORMED;
-    bad->encoding = input_encoding(b->conversion);
     bad->offset = e.offset;
     bad->length = e.length;
     bad->code_point = static_cast<std::uint32_t>(e.code_point);

@@ -12,25 +12,29 @@
 namespace vantrel {
 namespace streaming {
 
-// The state of one conversion between calls.
+// The state of one conversion between calls. Setting up a coder for a new
+// text writes only the first fields (a coder set up for one short text pays
+// for every store): the kept bytes are read only while kept_count says so,
+// the bad input only when has_error says so.
 struct coder_state {
     std::size_t position;       // input elements consumed before this call
-    bad_input error;            // the last bad input reported
-    coder_status bad_status;    // and its kind: malformed or unmappable
     on_error mode;
     bool at_start;              // nothing decoded yet: a byte order mark is skipped
     unsigned char kept_count;   // bytes of a cut character kept for the next call
+    bool has_error;             // error and bad_status hold a reported bad input
     unsigned char kept[3];      // (GB18030: bytes still to be read, 1 to 3)
     char16_t kept_unit;         // a high surrogate kept for the next call (kept_count 1)
+    coder_status bad_status;    // the last bad input's kind: malformed or unmappable
+    bad_input error;            // the last bad input reported
 };
 
-// Sets up `s` for a new text (inline: a coder set up for one short text
-// pays for every call).
+// Sets up `s` for a new text (inline: see above).
 inline void start(coder_state& s, on_error mode) {
-    s = coder_state{};
-    s.bad_status = coder_status::malformed;
+    s.position = 0;
     s.mode = mode;
     s.at_start = true;
+    s.kept_count = 0;
+    s.has_error = false;
 }
 
 // Each converts the next chunk of a text, as vantrel_coder_convert describes

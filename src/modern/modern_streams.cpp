@@ -75,6 +75,7 @@ struct call {
 
     vantrel_result report(coder_status status, std::size_t offset, std::size_t length,
                         char32_t code_point, const unsigned char* bad, std::size_t byte_count) {
+        s.has_error = true;
         s.bad_status = status;
         bad_input& e = s.error;
         e = bad_input{};

@@ -740,6 +740,69 @@ static void test_gb18030(void) {
           "gb18030 replacement");
 }
 
+/* A coder set up over memory that held anything (here 0xA5 bytes, or an
+ * earlier coder's state): nothing of it shows, and the bad input before
+ * any is reported, or after a reset, is empty. */
+static void test_set_up_over_old_memory(void) {
+    static const struct {
+        vantrel_conversion conversion;
+        vantrel_encoding encoding;
+    } cases[] = {
+        {VANTREL_GBK_TO_UTF8, VANTREL_ENCODING_GBK},
+        {VANTREL_UTF8_TO_GBK, VANTREL_ENCODING_UTF8},
+        {VANTREL_UTF16_TO_GBK, VANTREL_ENCODING_UTF16},
+        {VANTREL_GB18030_TO_UTF8, VANTREL_ENCODING_GB18030},
+        {VANTREL_UTF8_TO_GB18030, VANTREL_ENCODING_UTF8},
+    };
+    size_t k;
+    for (k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+        const char* what = "set up over old memory";
+        vantrel_coder coder;
+        vantrel_bad_input bad;
+        vantrel_result r;
+        char out[32];
+        int step;
+        memset(&coder, 0xA5, sizeof coder);
+        for (step = 0; step < 3; ++step) {
+            /* 0: set up over 0xA5; 1: after a bad input and a reset; 2: set
+             * up again over that coder. */
+            if (step == 1) {
+                /* A lead byte that the end cuts, a lone continuation byte, a
+                 * lone surrogate. */
+                static const uint16_t lone_surrogate[] = {0xDC00};
+                const vantrel_encoding e = cases[k].encoding;
+                const void* in = e == VANTREL_ENCODING_UTF16  ? (const void*)lone_surrogate
+                                 : e == VANTREL_ENCODING_UTF8 ? (const void*)"\x80"
+                                                              : (const void*)"\x81";
+                r = vantrel_coder_convert(&coder, in, 1, out, sizeof out, 1);
+                CHECK(r.status == VANTREL_MALFORMED, what);
+                vantrel_coder_bad_input(&coder, &bad);
+                CHECK(bad.length == 1, what);
+                vantrel_coder_reset(&coder);
+            } else {
+                CHECK(vantrel_coder_init(&coder, cases[k].conversion, VANTREL_FAIL) == 0, what);
+            }
+            memset(&bad, 0x5A, sizeof bad);
+            vantrel_coder_bad_input(&coder, &bad);
+            CHECK(bad.status == VANTREL_MALFORMED && bad.encoding == cases[k].encoding, what);
+            CHECK(bad.offset == 0 && bad.length == 0 && bad.code_point == 0, what);
+            CHECK(bad.byte_count == 0 && bad.bytes[0] == 0 && bad.bytes[3] == 0, what);
+            /* The first call starts the text: offsets from 0, nothing kept. */
+            if (cases[k].encoding == VANTREL_ENCODING_UTF16) {
+                static const uint16_t ab[] = {0x61, 0x62};
+                r = vantrel_coder_convert(&coder, ab, 2, out, sizeof out, 0);
+            } else {
+                r = vantrel_coder_convert(&coder, "ab", 2, out, sizeof out, 0);
+            }
+            CHECK(r.status == VANTREL_INPUT_EMPTY && r.read == 2 && r.written == 2 &&
+                      memcmp(out, "ab", 2) == 0,
+                  what);
+            r = vantrel_coder_convert(&coder, NULL, 0, out, sizeof out, 1);
+            CHECK(r.status == VANTREL_INPUT_EMPTY && r.written == 0, what);
+        }
+    }
+}
+
 static void test_version(void) {
     unsigned major = 0, minor = 0, patch = 0;
     CHECK(strcmp(vantrel_version_string(), VANTREL_EXPECTED_VERSION) == 0, "version");
@@ -765,6 +828,7 @@ int main(void) {
     test_map_utf8();
     test_map_utf8_long_texts();
     test_gb18030();
+    test_set_up_over_old_memory();
     test_version();
     if (failures != 0) {
         printf("%d checks failed\n", failures);
