@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "generic/ascii_run.h"
 #include "generic/debug_check.h"
 #include "generic/unaligned.h"
 
@@ -40,6 +41,19 @@ inline void copy_small(unsigned char* dst, const unsigned char* src, std::size_t
         dst[n / 2] = src[n / 2];
         dst[n - 1] = src[n - 1];
     }
+}
+
+// Copies up to 63 bytes exactly (a run of ASCII of a short text); the
+// regions must not overlap.
+inline void copy_run(unsigned char* out, const unsigned char* in, std::size_t run) {
+    if (__builtin_expect(run > 48, 0)) {
+        copy16(out, in);
+        copy16(out + 16, in + 16);
+        copy16(out + 32, in + 32);
+        copy_small(out + 48, in + 48, run - 48);
+        return;
+    }
+    copy_small(out, in, run);
 }
 
 // Sets n bytes to zero, calling memset only for long runs.

@@ -7,7 +7,8 @@
 // Runs of ASCII go 16 bytes at a time and runs of five sequences go without
 // per-character checks (five two-byte characters, the common case in
 // Chinese text, in one branch and two stores), except in the last 64 bytes,
-// which go a character at a time.
+// which go a character at a time. A text of fewer than 64 bytes goes a run
+// at a time (convert_short).
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
 //
@@ -18,7 +19,9 @@
 
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
+#include "generic/ascii_run.h"
 #include "generic/debug_check.h"
+#include "generic/small_copy.h"
 #include "generic/unaligned.h"
 #include "legacy/char_codecs.h"
 #include "legacy/converters.h"
@@ -94,13 +97,55 @@ void convert_long_text(unsigned char* out, const unsigned char* in,
     finish<kTerminated>(at.p, end, at.o);
 }
 
+// A text of 1 to 63 bytes, taken whole: the high bits of all its bytes are
+// found at once (reading only inside the text), then each run of ASCII is
+// copied in one step and each sequence after it converted, until the next
+// run. The steps a character loop takes to find its way are most of a short
+// call's time; here they are one bit scan a run.
+template <bool kTerminated>
+VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned char* p,
+                                                std::size_t n) {
+    VANTREL_DEBUG_CHECK(n >= 1 && n <= 63);
+    const unsigned char* const end = p + n;
+    // Bit k: the byte at p + k is 80-FF; bit n marks the end.
+    std::uint64_t high = high_bits_of(p, n) | std::uint64_t{1} << n;
+    for (;;) {
+        const auto run = static_cast<unsigned>(__builtin_ctzll(high));
+        copy_run(o, p, run);
+        p += run;
+        o += run;
+        high >>= run;
+        if (p >= end) break;
+        do {  // sequences while they come; each takes three bytes
+            // As in finish: a terminated text's sequence cut by the
+            // terminator takes zero for its missing third byte.
+            const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
+            const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
+            if (code > 0xFF) {
+                store_be16(o, code);
+                o += 2;
+            } else {
+                *o++ = static_cast<unsigned char>(code);
+            }
+            p += 3;
+            high >>= 3;
+        } while (p < end && (high & 1) != 0);
+        if (p >= end) break;
+    }
+    *o = 0;
+}
+
 template <bool kTerminated>
 inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length) {
     if (length >= 64) {
         convert_long_text<kTerminated>(out, in, in + length);
         return;
     }
-    finish<kTerminated>(in, in + length, out);
+    if (length == 0) {
+        *out = 0;
+        return;
+    }
+    convert_short<kTerminated>(out, in, static_cast<std::size_t>(length));
 }
 
 }  // namespace

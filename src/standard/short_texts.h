@@ -38,18 +38,6 @@ namespace standard {
 // that marks its end fit in 64 bits.
 constexpr std::size_t kShortText = 63;
 
-// Copies a run of ASCII of up to 63 bytes exactly.
-inline void copy_run(unsigned char* out, const unsigned char* in, std::size_t run) {
-    if (__builtin_expect(run > 48, 0)) {
-        copy16(out, in);
-        copy16(out + 16, in + 16);
-        copy16(out + 32, in + 32);
-        copy_small(out + 48, in + 48, run - 48);
-        return;
-    }
-    copy_small(out, in, run);
-}
-
 // GBK or GB18030 to UTF-8. ASCII is 1 to 1 and a pair 2 to at most 3 bytes,
 // stored as its table word of 4: with room for 1.5 output bytes an input
 // byte and 1 more, every store lies inside the room.
