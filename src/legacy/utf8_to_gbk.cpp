@@ -6,8 +6,8 @@
 // position depends on predicted branches and not on the table lookups.
 // Runs of ASCII go 16 bytes at a time and runs of five sequences go without
 // per-character checks (five two-byte characters, the common case in
-// Chinese text, in one branch and two stores), except in the last 64 bytes,
-// which go a character at a time. A text of fewer than 64 bytes goes a run
+// Chinese text, in one branch and two stores). The last bytes, fewer than
+// 64, and a text of fewer than 64 bytes go a run of ASCII or of sequences
 // at a time (convert_short).
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
@@ -34,74 +34,15 @@ using namespace utf8_to_gbk_internal;
 
 namespace {
 
-// Converts the rest of a text, fewer than 64 bytes when it comes from
-// convert_long, a character at a time, and writes the terminator.
-// kTerminated: the byte at `end` is the text's terminator and nothing after
-// it may be read; a sequence cut short takes zero for its missing third byte.
-// Otherwise up to two bytes past the count are read, as documented.
-template <bool kTerminated>
-inline void finish(const unsigned char* p, const unsigned char* end, unsigned char* o) {
-    VANTREL_DEBUG_CHECK(end - p < 64);
-    // A counted text may be read two bytes past its count; a terminated one
-    // up to its terminator, and a sequence that the terminator cuts takes
-    // zero for its missing third byte.
-    while (p < end) {
-        if (*p < 0x80) {
-            // Up to four ASCII bytes in one step where four bytes remain.
-            if (end - p >= 4) {
-                const std::uint32_t word = load_u32(p);
-                const std::uint32_t high = word & 0x80808080u;
-                if (high == 0) {
-                    store_u32(o, word);
-                    p += 4;
-                    o += 4;
-                    continue;
-                }
-                // One to three ASCII bytes, then a sequence inside these
-                // four bytes. Three bytes are copied: the sequence writes
-                // at least one byte, and the next character or the
-                // terminator the byte after it, over any copied byte past
-                // the ASCII ones.
-                const unsigned ascii = static_cast<unsigned>(
-                    (kLittleEndian ? __builtin_ctz(high) : __builtin_clz(high)) / 8);
-                o[0] = p[0];
-                o[1] = p[1];
-                o[2] = p[2];
-                p += ascii;
-                o += ascii;
-                continue;
-            }
-            *o++ = *p++;
-            continue;
-        }
-        // p[1] is inside the count, or the terminator, or the documented
-        // over-read.
-        const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
-        const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
-        if (code > 0xFF) {
-            store_be16(o, code);
-            o += 2;
-        } else {
-            *o++ = static_cast<unsigned char>(code);
-        }
-        p += 3;
-    }
-    *o = 0;
-}
-
-// A text of 64 bytes or more.
-template <bool kTerminated>
-void convert_long_text(unsigned char* out, const unsigned char* in,
-                                        const unsigned char* end) {
-    const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(in, end, out);
-    finish<kTerminated>(at.p, end, at.o);
-}
-
-// A text of 1 to 63 bytes, taken whole: the high bits of all its bytes are
-// found at once (reading only inside the text), then each run of ASCII is
-// copied in one step and each sequence after it converted, until the next
-// run. The steps a character loop takes to find its way are most of a short
-// call's time; here they are one bit scan a run.
+// A text of 1 to 63 bytes, or the last of a longer one, taken whole, and
+// its terminator: the high bits of all its bytes are found at once (reading
+// only inside the text), then each run of ASCII is copied in one step and
+// each sequence after it converted, until the next run. The steps a
+// character loop takes to find its way are most of a short call's time;
+// here they are one bit scan a run.
+// kTerminated: the byte at p + n is the text's terminator and nothing after
+// it may be read; a sequence cut short takes zero for its missing third
+// byte. Otherwise up to two bytes past the count are read, as documented.
 template <bool kTerminated>
 VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned char* p,
                                                 std::size_t n) {
@@ -117,8 +58,8 @@ VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned
         high >>= run;
         if (p >= end) break;
         do {  // sequences while they come; each takes three bytes
-            // As in finish: a terminated text's sequence cut by the
-            // terminator takes zero for its missing third byte.
+            // p[1] is inside the count, or the terminator, or the
+            // documented over-read.
             const unsigned char third = (kTerminated && end - p < 2) ? 0 : p[2];
             const std::uint16_t code = tables::cp936_encode(utf8_to_unit(p[0], p[1], third));
             if (code > 0xFF) {
@@ -133,6 +74,19 @@ VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned
         if (p >= end) break;
     }
     *o = 0;
+}
+
+// A text of 64 bytes or more.
+template <bool kTerminated>
+void convert_long_text(unsigned char* out, const unsigned char* in,
+                                        const unsigned char* end) {
+    const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(in, end, out);
+    VANTREL_DEBUG_CHECK(end - at.p < 64);
+    if (at.p >= end) {
+        *at.o = 0;
+        return;
+    }
+    convert_short<kTerminated>(at.o, at.p, static_cast<std::size_t>(end - at.p));
 }
 
 template <bool kTerminated>
