@@ -5,6 +5,7 @@
 #define VANTREL_GENERIC_SMALL_COPY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "generic/ascii_run.h"
@@ -54,6 +55,18 @@ inline void copy_run(unsigned char* out, const unsigned char* in, std::size_t ru
         return;
     }
     copy_small(out, in, run);
+}
+
+// The step of a short text's loop over its runs of ASCII: copies the run
+// that starts at `in`, as long as the zero bits at the bottom of `high`
+// (bit k: the byte at in + k is 80-FF, and one bit set past the text's
+// end), and moves `in`, `out` and `high` past it.
+inline void take_run(const unsigned char*& in, unsigned char*& out, std::uint64_t& high) {
+    const auto run = static_cast<unsigned>(__builtin_ctzll(high));
+    copy_run(out, in, run);
+    in += run;
+    out += run;
+    high >>= run;
 }
 
 // Sets n bytes to zero, calling memset only for long runs.

@@ -51,11 +51,7 @@ VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned
     // Bit k: the byte at p + k is 80-FF; bit n marks the end.
     std::uint64_t high = high_bits_of(p, n) | std::uint64_t{1} << n;
     for (;;) {
-        const auto run = static_cast<unsigned>(__builtin_ctzll(high));
-        copy_run(o, p, run);
-        p += run;
-        o += run;
-        high >>= run;
+        take_run(p, o, high);
         if (p >= end) break;
         do {  // sequences while they come; each takes three bytes
             // p[1] is inside the count, or the terminator, or the

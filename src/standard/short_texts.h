@@ -53,11 +53,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> short_t
     // Bit k: the byte at in + k is 80-FF; bit n marks the end.
     std::uint64_t high = high_bits_of(in, n) | std::uint64_t{1} << n;
     for (;;) {
-        const auto run = static_cast<unsigned>(__builtin_ctzll(high));
-        copy_run(out, in, run);
-        in += run;
-        out += run;
-        high >>= run;
+        take_run(in, out, high);
         if (in == end) return {in, out, kernel_stop::input_end, 0};
         do {  // pairs while they come, two at a time where they can
             if ((high & 5) == 5 && end - in >= 4) {
@@ -142,11 +138,7 @@ VANTREL_ALWAYS_INLINE inline kernel_result<unsigned char, unsigned char> short_t
     FourByteCodes four_bytes;
     std::uint64_t high = high_bits_of(in, n) | std::uint64_t{1} << n;
     for (;;) {
-        const auto run = static_cast<unsigned>(__builtin_ctzll(high));
-        copy_run(out, in, run);
-        in += run;
-        out += run;
-        high >>= run;
+        take_run(in, out, high);
         if (in == end) return {in, out, kernel_stop::input_end, 0};
         do {  // characters of two or more bytes while they come
             // A three-byte character with a two-byte code, read as a word
