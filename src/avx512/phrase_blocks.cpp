@@ -3,17 +3,19 @@
 // a 64-byte block a step, in one loop, the block's characters mapped one at
 // a time (as avx512/map_characters.cpp maps them, but into a buffer) and
 // the characters found where a phrase that changes the text may start.
-// Those followed by a double-byte character are compressed to byte
-// positions, each position becomes the 32-bit key of its bigram and the two
-// bytes after it through two two-register byte permutes, and the places'
-// filter buckets are gathered sixteen at a time. The two lookups share the
-// block's loads and masks, and the processor overlaps their gathers.
+// Each character's entry holds its new form and the mask of the characters
+// that follow it in such phrases, so the one gather that maps a character
+// also rules out most places (four in five on Chinese text) at no extra
+// load. The places left, followed by a double-byte character, are
+// compressed to byte positions, each position becomes the 32-bit key of its
+// bigram and the two bytes after it through two two-register byte permutes,
+// and the places' filter buckets are gathered sixteen at a time: mostly one
+// gather a block, where every place took two before.
 #include "avx512/begin.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "avx512/table_gather.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
@@ -72,46 +74,74 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
     return static_cast<__mmask16>(_pext_u32(equal | equal >> 1, 0x55555555u)) | wild;
 }
 
+// The table indices ((lead - 0x81) * 256 + trail) of sixteen characters,
+// from their lead and trail bytes in the low bytes of two vectors.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i character_indices(__m128i leads,
+                                                                              __m128i trails) {
+    return _mm512_or_si512(
+        _mm512_slli_epi32(_mm512_maskz_sub_epi32(0xFFFF, _mm512_cvtepu8_epi32(leads),
+                                                 _mm512_set1_epi32(0x81)),
+                          8),
+        _mm512_cvtepu8_epi32(trails));
+}
+
+// The lanes of `entries` (characters_and_followers of sixteen characters)
+// whose mask holds the bit of the character in the same lane of `next`.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 followed_as_in_phrases(
+    __m512i entries, __m512i next) {
+    // 1 << (16 + follower_bit(next)).
+    const __m512i bit = _mm512_sllv_epi32(
+        _mm512_set1_epi32(0x10000),
+        _mm512_srli_epi32(
+            _mm512_mullo_epi32(next, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))),
+            28));
+    return _mm512_test_epi32_mask(entries, bit);
+}
+
 // The new forms of the characters that start at the set bits of `starts`
 // in `text` (at most 32), put back in place; the other bytes as they were.
+// `may_start` gets the starts where a phrase that changes the text may
+// begin, as far as the characters' masks tell: those whose next character
+// (the next start) has its bit set in their mask, and the last one, whose
+// next character lies outside `starts`.
 VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i map_block(
-    const std::uint16_t* table, __m512i text, std::uint64_t starts) {
-    const __m512i lead_base = _mm512_set1_epi32(0x81);
+    const std::uint32_t* characters, __m512i text, std::uint64_t starts,
+    std::uint64_t& may_start) {
     const unsigned count = static_cast<unsigned>(__builtin_popcountll(starts));
     const __m512i lead_bytes = _mm512_maskz_compress_epi8(starts, text);
     const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
-    // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
-    const __m512i index_lo = _mm512_or_si512(
-        _mm512_slli_epi32(
-            _mm512_maskz_sub_epi32(0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(lead_bytes)),
-                                   lead_base),
-            8),
-        _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trail_bytes)));
-    const __m512i new_lo = table_gather::entries16(
-        table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)));
+    const __m512i index_lo = character_indices(_mm512_castsi512_si128(lead_bytes),
+                                               _mm512_castsi512_si128(trail_bytes));
+    const __m512i index_hi = character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
+                                               _mm512_extracti32x4_epi32(trail_bytes, 1));
+    const __m512i new_lo =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(),
+                                    static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)), index_lo,
+                                    characters, 4);
+    // Lane k's next character is lane k + 1's.
+    std::uint32_t followed =
+        followed_as_in_phrases(new_lo, _mm512_alignr_epi32(index_hi, index_lo, 1));
     __m256i new_leads = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
     __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
     if (count > 16) {
-        const __m512i index_hi = _mm512_or_si512(
-            _mm512_slli_epi32(
-                _mm512_maskz_sub_epi32(
-                    0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(lead_bytes, 1)),
-                    lead_base),
-                8),
-            _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trail_bytes, 1)));
-        const __m512i new_hi = table_gather::entries16(
-            table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
+        const __m512i new_hi = _mm512_mask_i32gather_epi32(
+            _mm512_setzero_si512(), static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)),
+            index_hi, characters, 4);
+        followed |= static_cast<std::uint32_t>(followed_as_in_phrases(
+                        new_hi, _mm512_alignr_epi32(_mm512_setzero_si512(), index_hi, 1)))
+                    << 16;
         new_leads = _mm256_inserti128_si256(new_leads,
                                             _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
         new_trails = _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
     }
+    may_start = _pdep_u64(followed | 1u << (count - 1), starts);
     const __m512i result = _mm512_mask_expand_epi8(text, starts, _mm512_zextsi256_si512(new_leads));
     return _mm512_mask_expand_epi8(result, starts << 1, _mm512_zextsi256_si512(new_trails));
 }
 
 }  // namespace
 
-VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint16_t* table,
+VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* characters,
                                                      const std::uint32_t* filter, unsigned bits,
                                                      const unsigned char* p, std::size_t blocks,
                                                      unsigned char* out, std::uint64_t* starts,
@@ -133,16 +163,25 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint16_t* table,
         // A character at the last byte is mapped after the next block's
         // store, which holds its trail byte.
         const std::uint64_t whole = block_starts & ~(std::uint64_t{1} << 63);
-        _mm512_storeu_si512(out, whole != 0 ? map_block(table, text, whole) : text);
+        // The character at the last byte may start a phrase whatever its
+        // mask says: the next character lies in the next block.
+        std::uint64_t may_start = std::uint64_t{1} << 63;
+        if (whole != 0) {
+            std::uint64_t starts_here = 0;
+            _mm512_storeu_si512(out, map_block(characters, text, whole, starts_here));
+            may_start |= starts_here;
+        } else {
+            _mm512_storeu_si512(out, text);
+        }
         if (carry != 0) {
-            const unsigned pair = table[(p[-1] - 0x81u) * 256u + p[0]];
+            const unsigned pair = characters[(p[-1] - 0x81u) * 256u + p[0]];
             out[-1] = static_cast<unsigned char>(pair >> 8);
             out[0] = static_cast<unsigned char>(pair);
         }
         carry = block_starts >> 63;
         // Characters followed by a lead byte, that is by a double-byte
         // character.
-        const std::uint64_t followed = block_starts & (leads >> 2 | next_leads << 62);
+        const std::uint64_t followed = block_starts & (leads >> 2 | next_leads << 62) & may_start;
         std::uint64_t found = 0;
         if (followed != 0) {
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
@@ -164,7 +203,7 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint16_t* table,
         leads = next_leads;
     }
     if (carry != 0) {
-        const unsigned pair = table[(p[-1] - 0x81u) * 256u + p[0]];
+        const unsigned pair = characters[(p[-1] - 0x81u) * 256u + p[0]];
         out[-1] = static_cast<unsigned char>(pair >> 8);
         out[0] = static_cast<unsigned char>(pair);
     }

@@ -50,13 +50,16 @@ using MapLoop = unsigned char*(const std::uint16_t* table, unsigned char* p,
                                const unsigned char* end);
 // The blocks of the mapping by phrase (mapping/phrase_map.cpp): `blocks`
 // 64-byte blocks from p (at a character), mapped character by character
-// with `table` into out (the text is only read; a character at the last
-// byte of the last block takes out[64 * blocks] too), and for block b:
-// bit i of starts[b] set when a double-byte character starts at its byte i,
-// bit i of candidates[b] when, besides, the character after it is
-// double-byte and the place passes `filter` (2^bits buckets, as
-// tables::may_change reads them). Reads the 64 bytes after the last block.
-using PhraseBlockLoop = void(const std::uint16_t* table, const std::uint32_t* filter,
+// with `characters` (a dictionary's characters_and_followers) into out
+// (the text is only read; a character at the last byte of the last block
+// takes out[64 * blocks] too), and for block b: bit i of starts[b] set
+// when a double-byte character starts at its byte i, bit i of
+// candidates[b] when, besides, the character after it is double-byte and
+// the place may start a phrase that changes the text: its next character's
+// bit is set in its mask, or it is the block's last character, and it
+// passes `filter` (2^bits buckets, as tables::may_change reads them).
+// Reads the 64 bytes after the last block.
+using PhraseBlockLoop = void(const std::uint32_t* characters, const std::uint32_t* filter,
                              unsigned bits, const unsigned char* p, std::size_t blocks,
                              unsigned char* out, std::uint64_t* starts,
                              std::uint64_t* candidates);

@@ -208,8 +208,8 @@ private:
 
 void ChunkWalk::map_blocks(const unsigned char* p, std::size_t blocks) {
     if (blocks_ != nullptr) {
-        blocks_(table_, dictionary_.change_filter, dictionary_.change_bits, p, blocks, out_,
-                starts_, candidates_);
+        blocks_(dictionary_.characters_and_followers, dictionary_.change_filter,
+                dictionary_.change_bits, p, blocks, out_, starts_, candidates_);
         return;
     }
     std::uint64_t carry = 0;

@@ -22,14 +22,16 @@ const PhraseDictionary kPhrasesToTraditional = {
     to_traditional::kEntries, to_traditional::kWidePhrases, to_traditional::kMaxPhraseBytes,
     to_traditional::kChangeFilter, to_traditional::kChangeBits,
     to_traditional::kPhraseCharacters, to_traditional::kChangeSlots, to_traditional::kChangeTails,
-    to_traditional::kChangeSlotBits, to_traditional::kInnerPairs, to_traditional::kInnerBits};
+    to_traditional::kChangeSlotBits, to_traditional::kInnerPairs, to_traditional::kInnerBits,
+    to_traditional::kCharactersAndFollowers};
 
 const PhraseDictionary kPhrasesToSimplified = {
     to_simplified::kFirstRegions, to_simplified::kBuckets, to_simplified::kGroups,
     to_simplified::kEntries, to_simplified::kWidePhrases, to_simplified::kMaxPhraseBytes,
     to_simplified::kChangeFilter, to_simplified::kChangeBits,
     to_simplified::kPhraseCharacters, to_simplified::kChangeSlots, to_simplified::kChangeTails,
-    to_simplified::kChangeSlotBits, to_simplified::kInnerPairs, to_simplified::kInnerBits};
+    to_simplified::kChangeSlotBits, to_simplified::kInnerPairs, to_simplified::kInnerBits,
+    to_simplified::kCharactersAndFollowers};
 
 }  // namespace tables
 }  // namespace vantrel

@@ -73,6 +73,12 @@ extern const WideCharacters kWideToSimplified VANTREL_HIDDEN;
 //   inner_pairs has the bit of may_be_inner() set (2^inner_bits bits, at
 //     most one in 16 set) for each pair of characters that follow each
 //     other inside some phrase;
+//   characters_and_followers[(lead - 0x81) * 256 + trail] is the
+//     character's mapped form as the character table has it (low 16 bits)
+//     and above it a mask: bit 16 + follower_bit(s) is set for the second
+//     character s of every phrase that changes the text and starts with the
+//     character, so that a place whose next character's bit is clear starts
+//     no such phrase;
 //   wide_phrases lists the characters of mapped phrases that the code page
 //     does not hold (the phrase keeps the source character there), for text
 //     that can hold them: the offset of the phrase's record (its byte n) in
@@ -95,6 +101,7 @@ struct PhraseDictionary {
     unsigned change_slot_bits;
     const std::uint64_t* inner_pairs;
     unsigned inner_bits;
+    const std::uint32_t* characters_and_followers;
 };
 
 extern const PhraseDictionary kPhrasesToTraditional VANTREL_HIDDEN;
@@ -131,6 +138,11 @@ inline std::uint32_t bucket_of(std::uint32_t second, unsigned bits) {
 inline std::uint32_t key_place(std::uint32_t key, unsigned bits) {
     return (key * kPhraseHash) >> (32 - bits);
 }
+
+// The bit of the mask of characters_and_followers that the character of
+// index `second` ((lead - 0x81) * 256 + trail) sets when it follows the
+// first character of a phrase that changes the text: 0 to 15.
+inline unsigned follower_bit(std::uint32_t second) { return (second * kPhraseHash) >> 28; }
 
 // The fingerprints of a place: its bigram's (low 16 bits) and its three
 // first characters' (high 16 bits), from the bigram's key and the two bytes
