@@ -94,7 +94,7 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 followed_as_in
         _mm512_set1_epi32(0x10000),
         _mm512_srli_epi32(
             _mm512_mullo_epi32(next, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))),
-            28));
+            tables::kFollowerShift));
     return _mm512_test_epi32_mask(entries, bit);
 }
 
@@ -112,8 +112,13 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i map_block(
     const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
     const __m512i index_lo = character_indices(_mm512_castsi512_si128(lead_bytes),
                                                _mm512_castsi512_si128(trail_bytes));
-    const __m512i index_hi = character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
-                                               _mm512_extracti32x4_epi32(trail_bytes, 1));
+    // The second sixteen only where there are more than sixteen: else lane
+    // 15's next character (zero here) belongs to the last lane, which
+    // passes anyway.
+    const __m512i index_hi =
+        count > 16 ? character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
+                                       _mm512_extracti32x4_epi32(trail_bytes, 1))
+                   : _mm512_setzero_si512();
     const __m512i new_lo =
         _mm512_mask_i32gather_epi32(_mm512_setzero_si512(),
                                     static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)), index_lo,

@@ -142,7 +142,9 @@ inline std::uint32_t key_place(std::uint32_t key, unsigned bits) {
 // The bit of the mask of characters_and_followers that the character of
 // index `second` ((lead - 0x81) * 256 + trail) sets when it follows the
 // first character of a phrase that changes the text: 0 to 15.
-inline unsigned follower_bit(std::uint32_t second) { return (second * kPhraseHash) >> 28; }
+constexpr unsigned kFollowerShift = 28;
+
+inline unsigned follower_bit(std::uint32_t second) { return (second * kPhraseHash) >> kFollowerShift; }
 
 // The fingerprints of a place: its bigram's (low 16 bits) and its three
 // first characters' (high 16 bits), from the bigram's key and the two bytes
