@@ -74,8 +74,11 @@ VANTREL_API int UTF_8ToGB2312(char* output, char* input, int length);
 
 // Converts the terminated UTF-8 text `input` to terminated GBK text at
 // `output`; returns 0. Note the argument order: input first.
-// Output room: strlen(input) + 2 bytes. Never reads past the terminator: a
-// sequence cut short by the terminator takes zero for its missing bytes.
+// Output room: strlen(input) + 2 bytes. Nothing past the terminator need be
+// readable and no byte after it is used: a sequence cut short by the
+// terminator takes zero for its missing bytes. (Like strlen, the call may
+// load the aligned 16-byte block that holds the terminator, which cannot
+// fault.)
 VANTREL_API int UTF_8ToGBK(char* input, char* output);
 
 // ---------------------------------------------------------------------------

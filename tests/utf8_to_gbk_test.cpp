@@ -253,6 +253,36 @@ TEST_P(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
     }
 }
 
+// A terminated text's end is looked for a block at a time from the aligned
+// block that holds its first byte: texts of every length around the short
+// texts' limit (64 bytes) at every place in a cache line, with zero bytes
+// just before the text (inside its first block) and bytes of 0x80 and above
+// after its terminator. Neither may change the result.
+TEST_P(Utf8ToGbk, TerminatedTextAtEveryPlaceInALine) {
+    std::mt19937 rng(64);
+    std::vector<unsigned char> source;
+    while (source.size() < 200) {
+        const std::vector<unsigned char> piece = random_text(rng, true);
+        source.insert(source.end(), piece.begin(), piece.end());
+    }
+    alignas(64) unsigned char buffer[64 + 128 + 64];
+    for (std::size_t length = 0; length <= 130; ++length) {
+        for (std::size_t at = 0; at < 64; ++at) {
+            std::memset(buffer, 0, at);
+            std::memcpy(buffer + at, source.data(), length);
+            buffer[at + length] = 0;
+            std::memset(buffer + at + length + 1, 0xE4, sizeof buffer - (at + length + 1));
+            std::vector<unsigned char> want(length + 2, kUntouched);
+            reference(want.data(), buffer + at, static_cast<int>(length),
+                      [&](int j) { return j + 2 <= static_cast<int>(length) ? buffer[at + j + 2] : 0; });
+            std::vector<unsigned char> out(length + 2, kUntouched);
+            ASSERT_EQ(UTF_8ToGBK(reinterpret_cast<char*>(buffer + at),
+                                 reinterpret_cast<char*>(out.data())), 0);
+            ASSERT_EQ(out, want) << "length " << length << " at " << at;
+        }
+    }
+}
+
 // The three-byte form of every unit, behind every ASCII prefix length from
 // 0 to 16.
 TEST_P(Utf8ToGbk, EveryUnitAtEveryAlignment) {

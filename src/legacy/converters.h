@@ -26,7 +26,8 @@ inline int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) 
 // that the export is a plain jump here.
 int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length);
 
-// Terminated UTF-8 to terminated GBK text; never reads past the terminator.
+// Terminated UTF-8 to terminated GBK text; uses no byte past the terminator
+// and needs none readable.
 void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in);
 
 // Byte pairs of GBK text to little-endian UTF-16 units, length / 2 of them.

@@ -8,7 +8,8 @@
 // per-character checks (five two-byte characters, the common case in
 // Chinese text, in one branch and two stores). The last bytes, fewer than
 // 64, and a text of fewer than 64 bytes go a run of ASCII or of sequences
-// at a time (convert_short).
+// at a time (convert_runs). A short terminated text's end and high bits
+// come from the same aligned loads (generic/terminator_search.h).
 // Every character is written with its exact width, and nothing is written
 // past the terminator.
 //
@@ -22,6 +23,7 @@
 #include "generic/ascii_run.h"
 #include "generic/debug_check.h"
 #include "generic/small_copy.h"
+#include "generic/terminator_search.h"
 #include "generic/unaligned.h"
 #include "legacy/char_codecs.h"
 #include "legacy/converters.h"
@@ -43,13 +45,13 @@ namespace {
 // kTerminated: the byte at p + n is the text's terminator and nothing after
 // it may be read; a sequence cut short takes zero for its missing third
 // byte. Otherwise up to two bytes past the count are read, as documented.
+// `high`: bit k set when the byte at p + k is 80-FF, and bit n set.
 template <bool kTerminated>
-VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned char* p,
-                                                std::size_t n) {
+VANTREL_ALWAYS_INLINE inline void convert_runs(unsigned char* o, const unsigned char* p,
+                                               std::size_t n, std::uint64_t high) {
     VANTREL_DEBUG_CHECK(n >= 1 && n <= 63);
+    VANTREL_DEBUG_CHECK((high >> n) == 1);
     const unsigned char* const end = p + n;
-    // Bit k: the byte at p + k is 80-FF; bit n marks the end.
-    std::uint64_t high = high_bits_of(p, n) | std::uint64_t{1} << n;
     for (;;) {
         take_run(p, o, high);
         if (p >= end) break;
@@ -70,6 +72,12 @@ VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned
         if (p >= end) break;
     }
     *o = 0;
+}
+
+template <bool kTerminated>
+VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned char* p,
+                                                std::size_t n) {
+    convert_runs<kTerminated>(o, p, n, high_bits_of(p, n) | std::uint64_t{1} << n);
 }
 
 // A text of 64 bytes or more.
@@ -110,10 +118,23 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
 }
 
 void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+#if VANTREL_HAVE_TERMINATOR_SEARCH
+    // A short text: its end and its high bits from the same loads.
+    std::size_t length = 0;
+    std::uint64_t high = 0;
+    if (find_short_text_end(in, length, high)) {
+        if (length == 0) {
+            *out = 0;
+            return;
+        }
+        convert_runs<true>(out, in, length, high);
+        return;
+    }
+#endif
     // One pass: the terminator is looked for a window at a time, and each
     // window is converted while it is in the cache (a whole-text strlen
     // first read a text of several MB twice from memory). memchr stops at
-    // the terminator: nothing past it is read.
+    // the terminator: nothing past it is used.
     constexpr std::size_t kWindow = 4096;
     const unsigned char* p = in;
     unsigned char* o = out;
