@@ -101,11 +101,14 @@ inline std::uint64_t last_high_bits(const unsigned char* text, std::size_t lengt
 // 0x80 or above. Reads only inside the text.
 inline std::uint64_t high_bits_of(const unsigned char* text, std::size_t length) {
     if (length >= 16) {
-        std::uint64_t bits = 0;
-        std::size_t k = 0;
-        for (; k + 16 <= length; k += 16) bits |= std::uint64_t{high_bits16(text + k)} << k;
-        if (k < length) bits |= std::uint64_t{high_bits16(text + length - 16)} << (length - 16);
-        return bits;
+        // The whole blocks from the start, then the last 16 bytes (which
+        // overlap them and give the same bits where they do).
+        std::uint64_t bits = high_bits16(text);
+        if (length >= 32) {
+            bits |= std::uint64_t{high_bits16(text + 16)} << 16;
+            if (length >= 48) bits |= std::uint64_t{high_bits16(text + 32)} << 32;
+        }
+        return bits | std::uint64_t{high_bits16(text + length - 16)} << (length - 16);
     }
     if (length >= 8) {
         return high_bits8(text) | std::uint64_t{high_bits8(text + length - 8)} << (length - 8);
