@@ -117,20 +117,11 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     return 0;
 }
 
-void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
-#if VANTREL_HAVE_TERMINATOR_SEARCH
-    // A short text: its end and its high bits from the same loads.
-    std::size_t length = 0;
-    std::uint64_t high = 0;
-    if (find_short_text_end(in, length, high)) {
-        if (length == 0) {
-            *out = 0;
-            return;
-        }
-        convert_runs<true>(out, in, length, high);
-        return;
-    }
-#endif
+namespace {
+
+// A terminated text of any length; kept out of line, so that the short
+// texts' path saves no registers.
+VANTREL_NOINLINE void convert_terminated(unsigned char* out, const unsigned char* in) {
     // One pass: the terminator is looked for a window at a time, and each
     // window is converted while it is in the cache (a whole-text strlen
     // first read a text of several MB twice from memory). memchr stops at
@@ -151,6 +142,25 @@ void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
         p = at.p;
         o = at.o;
     }
+}
+
+}  // namespace
+
+void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+#if VANTREL_HAVE_TERMINATOR_SEARCH
+    // A short text: its end and its high bits from the same loads.
+    std::size_t length = 0;
+    std::uint64_t high = 0;
+    if (find_short_text_end(in, length, high)) {
+        if (length == 0) {
+            *out = 0;
+            return;
+        }
+        convert_runs<true>(out, in, length, high);
+        return;
+    }
+#endif
+    convert_terminated(out, in);
 }
 
 }  // namespace codec
