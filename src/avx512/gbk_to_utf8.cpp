@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // GBK text to the library's UTF-8, AVX-512 level (with VBMI, VBMI2 and
-// BMI2) of the long run of a text: 32 input bytes a step, without a branch
-// on where ASCII and Chinese meet (avx512/pair_block.h). The block's
-// output is stored whole with a plain store: the bytes past it lie inside
-// what the rest of the text writes.
+// BMI2) of the long run of a text: 32 input bytes a block, two blocks a
+// step, without a branch on where ASCII and Chinese meet
+// (avx512/pair_block.h). A block's output is stored whole with a plain
+// store: the bytes past it lie inside what the rest of the text writes.
 #include "avx512/begin.h"
 
 #include <cstdint>
