@@ -229,17 +229,24 @@ TEST_P(Utf8ToGbk, TerminatedMatchesPerCharacterComposition) {
     }
 }
 
+// Random texts without zero bytes, one after another, to at least `size`
+// bytes.
+std::vector<unsigned char> random_terminated_source(unsigned seed, std::size_t size) {
+    std::mt19937 rng(seed);
+    std::vector<unsigned char> source;
+    while (source.size() < size) {
+        const std::vector<unsigned char> piece = random_text(rng, true);
+        source.insert(source.end(), piece.begin(), piece.end());
+    }
+    return source;
+}
+
 // A terminated text is read a window of some KB at a time: texts of several
 // windows with sequences across every window boundary (a varying ASCII
 // prefix moves them), and every terminator position around the end of the
 // first window (4 KB), some cutting a sequence.
 TEST_P(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
-    std::mt19937 rng(4096);
-    std::vector<unsigned char> source;
-    while (source.size() < 20000) {
-        const std::vector<unsigned char> piece = random_text(rng, true);
-        source.insert(source.end(), piece.begin(), piece.end());
-    }
+    const std::vector<unsigned char> source = random_terminated_source(4096, 20000);
     for (int round = 0; round < 40; ++round) {
         std::vector<unsigned char> text(static_cast<std::size_t>(round), 'x');
         text.insert(text.end(), source.begin(), source.end());
@@ -259,12 +266,7 @@ TEST_P(Utf8ToGbk, LongTerminatedTextsAcrossWindows) {
 // just before the text (inside its first block) and bytes of 0x80 and above
 // after its terminator. Neither may change the result.
 TEST_P(Utf8ToGbk, TerminatedTextAtEveryPlaceInALine) {
-    std::mt19937 rng(64);
-    std::vector<unsigned char> source;
-    while (source.size() < 200) {
-        const std::vector<unsigned char> piece = random_text(rng, true);
-        source.insert(source.end(), piece.begin(), piece.end());
-    }
+    const std::vector<unsigned char> source = random_terminated_source(64, 200);
     alignas(64) unsigned char buffer[64 + 128 + 64];
     for (std::size_t length = 0; length <= 130; ++length) {
         for (std::size_t at = 0; at < 64; ++at) {
