@@ -25,8 +25,7 @@ int UTF_8ToGB2312(char* output, char* input, int length) {
 }
 
 int UTF_8ToGBK(char* input, char* output) {
-    codec::terminated_utf8_to_gbk(bytes(output), bytes(input));
-    return 0;
+    return codec::terminated_utf8_to_gbk(bytes(input), bytes(output));
 }
 
 void GB2312ToUnicode(char* output, char* input, int length) {

@@ -28,7 +28,9 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length);
 
 // Terminated UTF-8 to terminated GBK text; uses no byte past the terminator
 // and needs none readable.
-void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in);
+// Takes its arguments and returns 0 as the export does, so that the export
+// is a plain jump here.
+int terminated_utf8_to_gbk(const unsigned char* in, unsigned char* out);
 
 // Byte pairs of GBK text to little-endian UTF-16 units, length / 2 of them.
 void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length);

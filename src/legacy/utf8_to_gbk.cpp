@@ -106,6 +106,14 @@ inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t 
     convert_short<kTerminated>(out, in, static_cast<std::size_t>(length));
 }
 
+// A counted text of 64 bytes or more; kept out of line, so that the short
+// texts' path saves no registers. Returns 0, for a tail call.
+VANTREL_NOINLINE int convert_long_counted(unsigned char* out, const unsigned char* in,
+                                          std::ptrdiff_t length) {
+    convert_long_text<false>(out, in, in + length);
+    return 0;
+}
+
 }  // namespace
 
 int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
@@ -113,15 +121,16 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
         out[0] = 0;
         return 0;
     }
-    convert<false>(out, in, length);
+    if (length >= 64) return convert_long_counted(out, in, length);
+    convert_short<false>(out, in, static_cast<std::size_t>(length));
     return 0;
 }
 
 namespace {
 
 // A terminated text of any length; kept out of line, so that the short
-// texts' path saves no registers.
-VANTREL_NOINLINE void convert_terminated(unsigned char* out, const unsigned char* in) {
+// texts' path saves no registers. Returns 0, for a tail call.
+VANTREL_NOINLINE int convert_terminated(unsigned char* out, const unsigned char* in) {
     // One pass: the terminator is looked for a window at a time, and each
     // window is converted while it is in the cache (a whole-text strlen
     // first read a text of several MB twice from memory). memchr stops at
@@ -133,7 +142,7 @@ VANTREL_NOINLINE void convert_terminated(unsigned char* out, const unsigned char
         const void* zero = std::memchr(p, 0, kWindow);
         if (zero != nullptr) {
             convert<true>(o, p, static_cast<const unsigned char*>(zero) - p);
-            return;
+            return 0;
         }
         // All but the last bytes of the window, which may hold a sequence
         // that goes on past it: the kernel stops at a character fewer than
@@ -146,7 +155,7 @@ VANTREL_NOINLINE void convert_terminated(unsigned char* out, const unsigned char
 
 }  // namespace
 
-void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
+int terminated_utf8_to_gbk(const unsigned char* in, unsigned char* out) {
 #if VANTREL_HAVE_TERMINATOR_SEARCH
     // A short text: its end and its high bits from the same loads.
     std::size_t length = 0;
@@ -154,13 +163,13 @@ void terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in) {
     if (find_short_text_end(in, length, high)) {
         if (length == 0) {
             *out = 0;
-            return;
+            return 0;
         }
         convert_runs<true>(out, in, length, high);
-        return;
+        return 0;
     }
 #endif
-    convert_terminated(out, in);
+    return convert_terminated(out, in);
 }
 
 }  // namespace codec
