@@ -80,38 +80,34 @@ VANTREL_ALWAYS_INLINE inline void convert_short(unsigned char* o, const unsigned
     convert_runs<kTerminated>(o, p, n, high_bits_of(p, n) | std::uint64_t{1} << n);
 }
 
-// A text of 64 bytes or more.
+// A text of 64 bytes or more; kept out of line, so that the short texts'
+// paths save no registers. Returns 0, for a tail call.
 template <bool kTerminated>
-void convert_long_text(unsigned char* out, const unsigned char* in,
-                                        const unsigned char* end) {
+VANTREL_NOINLINE int convert_long_text(unsigned char* out, const unsigned char* in,
+                                       const unsigned char* end) {
     const Cursor at = active_kernels.long_loop(Kernel::utf8_to_gbk_long)(in, end, out);
     VANTREL_DEBUG_CHECK(end - at.p < 64);
     if (at.p >= end) {
         *at.o = 0;
-        return;
+        return 0;
     }
     convert_short<kTerminated>(at.o, at.p, static_cast<std::size_t>(end - at.p));
+    return 0;
 }
 
-template <bool kTerminated>
-inline void convert(unsigned char* out, const unsigned char* in, std::ptrdiff_t length) {
+// The window of a terminated text that holds its terminator, `length`
+// bytes before it.
+inline void convert_last_window(unsigned char* out, const unsigned char* in,
+                                std::ptrdiff_t length) {
     if (length >= 64) {
-        convert_long_text<kTerminated>(out, in, in + length);
+        convert_long_text<true>(out, in, in + length);
         return;
     }
     if (length == 0) {
         *out = 0;
         return;
     }
-    convert_short<kTerminated>(out, in, static_cast<std::size_t>(length));
-}
-
-// A counted text of 64 bytes or more; kept out of line, so that the short
-// texts' path saves no registers. Returns 0, for a tail call.
-VANTREL_NOINLINE int convert_long_counted(unsigned char* out, const unsigned char* in,
-                                          std::ptrdiff_t length) {
-    convert_long_text<false>(out, in, in + length);
-    return 0;
+    convert_short<true>(out, in, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -121,7 +117,7 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
         out[0] = 0;
         return 0;
     }
-    if (length >= 64) return convert_long_counted(out, in, length);
+    if (length >= 64) return convert_long_text<false>(out, in, in + length);
     convert_short<false>(out, in, static_cast<std::size_t>(length));
     return 0;
 }
@@ -141,7 +137,7 @@ VANTREL_NOINLINE int convert_terminated(unsigned char* out, const unsigned char*
     for (;;) {
         const void* zero = std::memchr(p, 0, kWindow);
         if (zero != nullptr) {
-            convert<true>(o, p, static_cast<const unsigned char*>(zero) - p);
+            convert_last_window(o, p, static_cast<const unsigned char*>(zero) - p);
             return 0;
         }
         // All but the last bytes of the window, which may hold a sequence
