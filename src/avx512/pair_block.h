@@ -64,12 +64,16 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline std::uint64_t digit_foll
 // lanes: (lead - 0x80) * 256 + trail.
 VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i pair_indices(__m256i text,
                                                                             std::uint64_t leads) {
-    const __m512i lead_bytes = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(
-        _mm256_maskz_compress_epi8(static_cast<__mmask32>(leads), text)));
-    const __m512i trail_bytes = _mm512_cvtepu8_epi32(_mm256_castsi256_si128(
-        _mm256_maskz_compress_epi8(static_cast<__mmask32>(leads << 1), text)));
-    return _mm512_or_si512(
-        _mm512_slli_epi32(_mm512_and_si512(lead_bytes, _mm512_set1_epi32(0x7F)), 8), trail_bytes);
+    // Word k = byte k << 8 | byte k + 1, for k = 0 to 31 (byte 32 is zero),
+    // then the words at the lead bytes, in order.
+    const __m512i kPairBytes = _mm512_set_epi8(
+        31, 32, 30, 31, 29, 30, 28, 29, 27, 28, 26, 27, 25, 26, 24, 25, 23, 24, 22, 23, 21, 22,
+        20, 21, 19, 20, 18, 19, 17, 18, 16, 17, 15, 16, 14, 15, 13, 14, 12, 13, 11, 12, 10, 11,
+        9, 10, 8, 9, 7, 8, 6, 7, 5, 6, 4, 5, 3, 4, 2, 3, 1, 2, 0, 1);
+    const __m512i words = _mm512_permutexvar_epi8(kPairBytes, _mm512_zextsi256_si512(text));
+    const __m512i codes = _mm512_maskz_compress_epi16(static_cast<__mmask32>(leads), words);
+    return _mm512_sub_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(codes)),
+                            _mm512_set1_epi32(0x8000));
 }
 
 // The lanes of the first `count` pairs.
