@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: Apache-2.0
 """Prints the output of vantrel_variants_bench: for each converter with more
 than one variant on this processor, the plain variant's and each other
-level's ns per call on the benchmark's texts and on short texts of 1 to 64
-bytes, the speed (plain time / variant time, above 1: the variant is
+level's ns per call on the benchmark's texts, on short texts of 1 to 64
+bytes and on pieces of 128 bytes to 4 KB of a text shuffled anew, the speed (plain time / variant time, above 1: the variant is
 faster) and the share of paired batches the variant won, then a verdict:
 faster on every text and at every length where the variant runs, or not;
 and apart from it, the verdict on the texts whose branches the processor
-cannot learn over the rounds (`whole` and the texts shuffled anew,
-`han_fresh` and `mixed_fresh`), on which the choice at load rests.
+cannot learn over the rounds (`whole`, the texts shuffled anew, `han_fresh`
+and `mixed_fresh`, and the pieces of the latter, `fresh_NNNN`), on which
+the choice at load rests.
 At a length where the variant's kernel does not run both sides execute the
 same code: those rows show the measurement's noise.
 
@@ -18,6 +19,10 @@ import sys
 
 # The texts a processor's branch predictor cannot learn over the rounds.
 UNLEARNT = ("whole", "han_fresh", "mixed_fresh")
+
+
+def unlearnt(text):
+    return text in UNLEARNT or text.startswith("fresh_")
 
 
 def main():
@@ -43,9 +48,9 @@ def main():
         speeds = ", ".join(f"{r[1]} {r[3] / r[4]:.3f}" for r in running)
         noise = f"; same code: {min(same):.3f} to {max(same):.3f}" if same else ""
         verdict = "faster wherever it runs" if not slower else "NOT faster at " + " ".join(slower)
-        unlearnt = [r for r in running if r[1] in UNLEARNT]
-        if unlearnt:
-            behind = [r[1] for r in unlearnt if r[4] >= r[3]]
+        unlearnt_rows = [r for r in running if unlearnt(r[1])]
+        if unlearnt_rows:
+            behind = [r[1] for r in unlearnt_rows if r[4] >= r[3]]
             verdict += ("; on text not learnt: faster" if not behind
                         else "; on text not learnt: NOT faster at " + " ".join(behind))
         print(f"\n{case}/{level}: {speeds}{noise}; {verdict}")

@@ -4,7 +4,8 @@
 // is kept only where it is faster here: on the benchmark's texts, on two of
 // them shuffled anew in each copy (han_fresh, mixed_fresh: text whose
 // branches the processor cannot learn over the rounds, as on a text
-// converted once) and on short texts of every length from 1 to 64 bytes.
+// converted once), on short texts of every length from 1 to 64 bytes and on
+// pieces of 128 bytes to 4 KB of a text shuffled anew, each converted once.
 // Links the library's static archive to switch the kernels table
 // (src/dispatch/kernels.h) between calls.
 //
@@ -15,8 +16,9 @@
 // is an outlier that the median drops.
 //
 // Usage: vantrel_variants_bench --data=DIR [--rounds=N] [--quick]
-// Prints one line per case, text and level: case, text (han, mixed, whole
-// or len_NN for NN bytes), level, ns per call of the plain variant and of
+// Prints one line per case, text and level: case, text (han, mixed, whole,
+// han_fresh, mixed_fresh, len_NN for NN bytes or fresh_NNNN for pieces of
+// NNNN bytes of mixed_fresh), level, ns per call of the plain variant and of
 // the level's, the share of pairs in which the level's batch was the
 // faster, and whether the level's kernel runs at all on that text (1) or
 // both sides run the same code (0, a measure of the noise) (tab-separated).
@@ -241,6 +243,17 @@ void compare(const char* name, const char* text, const vantrel::codec::Target& t
                 static_cast<double>(variant_faster) / rounds, runs ? 1 : 0);
 }
 
+// The shortest text a version runs on: the kernel's, or for the legacy GBK
+// to UTF-8 loop's version for AMD Zen its own.
+int shortest(vantrel::codec::Kernel kernel, const vantrel::codec::Target& target,
+             int kernel_shortest) {
+    if (kernel == vantrel::codec::Kernel::gbk_to_utf8_long &&
+        (target.family & vantrel::codec::kAmdZen) != 0) {
+        return static_cast<int>(vantrel::codec::kZenGbkToUtf8Shortest);
+    }
+    return kernel_shortest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -334,7 +347,20 @@ int main(int argc, char** argv) {
                 char text[16];
                 std::snprintf(text, sizeof text, "len_%02d", length);
                 for (const vantrel::codec::Target& target : levels) {
-                    compare(c.name, text, target, c.convert, p, rounds, tick_ns, length >= c.min_length);
+                    compare(c.name, text, target, c.convert, p, rounds, tick_ns,
+                            length >= shortest(c.kernel, target, c.min_length));
+                }
+            }
+            // Texts of 128 bytes to 4 KB converted once: each call takes the
+            // next of 2,000 pieces spread over a text not learnt.
+            const std::string fresh = read_text(data_dir, "mixed_fresh", c.suffix);
+            for (const int length : {128, 256, 512, 1024, 4096}) {
+                const Pieces p = make_pieces(fresh, length, 2000, c.is_start);
+                char text[16];
+                std::snprintf(text, sizeof text, "fresh_%04d", length);
+                for (const vantrel::codec::Target& target : levels) {
+                    compare(c.name, text, target, c.convert, p, rounds, tick_ns,
+                            length >= shortest(c.kernel, target, c.min_length));
                 }
             }
         }
