@@ -191,12 +191,13 @@ double ticks_per_ns() {
     }
 }
 
-// Ticks for `calls` calls of the active kernels on the pieces, in turn.
+// Ticks for `calls` calls of the active kernels on the pieces, in turn from
+// piece `first`.
 unsigned long long batch(Convert convert, const Pieces& p, std::vector<unsigned char>& out,
-                         long calls) {
+                         long calls, std::size_t first) {
     const auto* base = reinterpret_cast<const unsigned char*>(p.text.data());
     const std::size_t n = p.starts.size();
-    std::size_t k = 0;
+    std::size_t k = first % n;
     int sink = 0;
     const unsigned long long start = __rdtsc();
     for (long i = 0; i < calls; ++i) {
@@ -221,6 +222,9 @@ void compare(const char* name, const char* text, const vantrel::codec::Target& t
     const long calls = std::max(1L, 20000L / (4 + p.length / 2));
     std::vector<double> plain, variant;
     int variant_faster = 0;
+    // Both sides of a round take the same pieces; each round the next ones,
+    // so that over the rounds the calls go through all the pieces.
+    std::size_t first = 0;
     for (int r = -2; r < rounds; ++r) {  // two rounds of warm-up
         // Each side goes first in every other round, so that neither gains
         // from its place.
@@ -229,8 +233,9 @@ void compare(const char* name, const char* text, const vantrel::codec::Target& t
             const bool plain_now = (side == 0) == (r % 2 == 0);
             vantrel::codec::use_kernels_for(plain_now ? vantrel::codec::Target{Isa::plain}
                                                       : target);
-            (plain_now ? a : b) = static_cast<double>(batch(convert, p, out, calls));
+            (plain_now ? a : b) = static_cast<double>(batch(convert, p, out, calls, first));
         }
+        first += static_cast<std::size_t>(calls);
         if (r < 0) continue;
         plain.push_back(a);
         variant.push_back(b);
@@ -241,17 +246,6 @@ void compare(const char* name, const char* text, const vantrel::codec::Target& t
                 vantrel::codec::target_name(target).c_str(),
                 median(plain) * per_call, median(variant) * per_call,
                 static_cast<double>(variant_faster) / rounds, runs ? 1 : 0);
-}
-
-// The shortest text a version runs on: the kernel's, or for the legacy GBK
-// to UTF-8 loop's version for AMD Zen its own.
-int shortest(vantrel::codec::Kernel kernel, const vantrel::codec::Target& target,
-             int kernel_shortest) {
-    if (kernel == vantrel::codec::Kernel::gbk_to_utf8_long &&
-        (target.family & vantrel::codec::kAmdZen) != 0) {
-        return static_cast<int>(vantrel::codec::kZenGbkToUtf8Shortest);
-    }
-    return kernel_shortest;
 }
 
 }  // namespace
@@ -348,7 +342,7 @@ int main(int argc, char** argv) {
                 std::snprintf(text, sizeof text, "len_%02d", length);
                 for (const vantrel::codec::Target& target : levels) {
                     compare(c.name, text, target, c.convert, p, rounds, tick_ns,
-                            length >= shortest(c.kernel, target, c.min_length));
+                            length >= c.min_length);
                 }
             }
             // Texts of 128 bytes to 4 KB converted once: each call takes the
@@ -360,7 +354,7 @@ int main(int argc, char** argv) {
                 std::snprintf(text, sizeof text, "fresh_%04d", length);
                 for (const vantrel::codec::Target& target : levels) {
                     compare(c.name, text, target, c.convert, p, rounds, tick_ns,
-                            length >= shortest(c.kernel, target, c.min_length));
+                            length >= c.min_length);
                 }
             }
         }

@@ -93,17 +93,6 @@ VANTREL_TARGET_AVX512_VBMI Cursor gbk_to_utf8_long_avx512(const unsigned char* p
     return {p, o};
 }
 
-// AMD Zen 5: the same loop for texts of kZenGbkToUtf8Shortest bytes or
-// more. On shorter ones, texts of 64 to 256 bytes in pieces of a text not
-// learnt, it ran at 0.83 to 0.96 of the converter's own loop there, which
-// then does the whole text.
-VANTREL_TARGET_AVX512_VBMI Cursor gbk_to_utf8_long_avx512_zen(const unsigned char* p,
-                                                              const unsigned char* end,
-                                                              unsigned char* o) {
-    if (end - p < kZenGbkToUtf8Shortest) return {p, o};
-    return gbk_to_utf8_long_avx512(p, end, o);
-}
-
 }  // namespace codec
 }  // namespace vantrel
 #endif

@@ -148,12 +148,6 @@ enum Family : unsigned {
 // The family bits of a processor.
 unsigned family_bits(const CpuFeatures& features);
 
-// The shortest text the legacy GBK to UTF-8 block loop takes on AMD Zen
-// (its version for that family): below it the converter's own loop is as
-// fast or faster there (bench/README.md), and the version leaves the text
-// to it.
-constexpr std::ptrdiff_t kZenGbkToUtf8Shortest = 512;
-
 // One version of a kernel: an entry of the registry.
 struct Variant {
     Kernel kernel;

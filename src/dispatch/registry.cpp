@@ -17,7 +17,6 @@ LongLoop utf8_to_gbk_long_plain;
 LongLoop utf8_to_gbk_long_avx2;
 ByteLoop standard_utf8_to_gbk_avx2;
 LongLoop gbk_to_utf8_long_avx512;
-LongLoop gbk_to_utf8_long_avx512_zen;
 LongLoop gbk_to_utf16_long_avx512;
 MapLoop map_characters_long_avx512;
 PhraseBlockLoop phrase_blocks_avx512;
@@ -45,14 +44,13 @@ namespace {
 // it over for one that measured faster there, and the families a version
 // is for alone. A version is chosen where it is faster than the plain one
 // on text whose branches the processor has not learnt: the whole files, the
-// texts shuffled anew and the pieces of one of them of the variants
-// benchmark (bench/README.md). On AMD Zen 5 the block loops to GBK and
-// GB18030 read their codes by scalar loads in versions of their own, where
-// the gathers are slow; the legacy GBK to UTF-8 block loop leaves texts
-// under kZenGbkToUtf8Shortest bytes to the converter's loop; and the legacy
-// GBK to UTF-16 gather loop loses to the plain loop, which takes a pair in
-// one load, one lookup and one store. A kernel with no plain version is
-// done by its converter's own loop at the plain level.
+// texts shuffled anew and pieces of one of them of the variants benchmark
+// (bench/README.md). On
+// AMD Zen 5 the block loops to GBK and GB18030 read their codes by scalar
+// loads in versions of their own, where the gathers are slow, and the
+// legacy GBK to UTF-16 gather loop loses to the plain loop, which takes a
+// pair in one load, one lookup and one store. A kernel with no plain
+// version is done by its converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::plain, 0,
@@ -72,9 +70,7 @@ constexpr Variant kVariants[] = {
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx2, kFastPext,
      standard_utf8_to_gbk_avx2},
     {Kernel::gbk_to_utf8_long, "gbk_to_utf8_long", Isa::avx512, kFastPext | kVbmi | kVbmi2,
-     gbk_to_utf8_long_avx512, kAmdZen},
-    {Kernel::gbk_to_utf8_long, "gbk_to_utf8_long", Isa::avx512, kFastPext | kVbmi | kVbmi2,
-     gbk_to_utf8_long_avx512_zen, 0, kAmdZen},
+     gbk_to_utf8_long_avx512},
     {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512,
      kAmdZen},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
