@@ -335,27 +335,27 @@ int main(int argc, char** argv) {
                 }
             }
             if (texts_only) continue;
-            const std::string mixed = read_text(data_dir, "mixed", c.suffix);
-            for (int length = 1; length <= 64; ++length) {
-                const Pieces p = make_pieces(mixed, length, 64, c.is_start);
-                char text[16];
-                std::snprintf(text, sizeof text, "len_%02d", length);
+            // `count` pieces of `length` bytes of `source`, named `text`.
+            const auto compare_pieces = [&](const std::string& source, int length,
+                                            std::size_t count, const char* text) {
+                const Pieces p = make_pieces(source, length, count, c.is_start);
                 for (const vantrel::codec::Target& target : levels) {
                     compare(c.name, text, target, c.convert, p, rounds, tick_ns,
                             length >= c.min_length);
                 }
+            };
+            char text[16];
+            const std::string mixed = read_text(data_dir, "mixed", c.suffix);
+            for (int length = 1; length <= 64; ++length) {
+                std::snprintf(text, sizeof text, "len_%02d", length);
+                compare_pieces(mixed, length, 64, text);
             }
             // Texts of 128 bytes to 4 KB converted once: each call takes the
             // next of 2,000 pieces spread over a text not learnt.
             const std::string fresh = read_text(data_dir, "mixed_fresh", c.suffix);
             for (const int length : {128, 256, 512, 1024, 4096}) {
-                const Pieces p = make_pieces(fresh, length, 2000, c.is_start);
-                char text[16];
                 std::snprintf(text, sizeof text, "fresh_%04d", length);
-                for (const vantrel::codec::Target& target : levels) {
-                    compare(c.name, text, target, c.convert, p, rounds, tick_ns,
-                            length >= c.min_length);
-                }
+                compare_pieces(fresh, length, 2000, text);
             }
         }
     } catch (const std::exception& e) {
