@@ -72,8 +72,8 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i pair_indices(__m
         9, 10, 8, 9, 7, 8, 6, 7, 5, 6, 4, 5, 3, 4, 2, 3, 1, 2, 0, 1);
     const __m512i words = _mm512_permutexvar_epi8(kPairBytes, _mm512_zextsi256_si512(text));
     const __m512i codes = _mm512_maskz_compress_epi16(static_cast<__mmask32>(leads), words);
-    return _mm512_sub_epi32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(codes)),
-                            _mm512_set1_epi32(0x8000));
+    return _mm512_maskz_sub_epi32(0xFFFF, _mm512_cvtepu16_epi32(_mm512_castsi512_si256(codes)),
+                                  _mm512_set1_epi32(0x8000));
 }
 
 // The lanes of the first `count` pairs.
