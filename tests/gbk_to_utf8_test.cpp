@@ -41,6 +41,8 @@ constexpr Case kCases[] = {
     {"trail below 0x80", "\xD6\x41\x62"sv, 3, "\xE8\xAB\xA5\x62\0"sv},
     {"pair inside the count", "\xD6\xD0"sv, 2, "\xE4\xB8\xAD\0"sv},
     {"lead at the last counted byte", "\x41\xD6\xD0"sv, 2, "\x41\xE4\xB8\xAD\0"sv},
+    {"pair, then a lead at the last counted byte", "\xD6\xD0\xCE\xC4"sv, 3,
+     "\xE4\xB8\xAD\xE6\x96\x87\0"sv},
     {"lead alone", "\xD6\xD0"sv, 1, "\xE4\xB8\xAD\0"sv},
     {"letter below U+0800", "\xA8\xA6"sv, 2, "\xE0\x83\xA9\0"sv},
     {"0x80 is a lead byte", "\x80\x41"sv, 2, "\xE2\x82\xAC\0"sv},

@@ -75,7 +75,9 @@ VANTREL_ALWAYS_INLINE inline unsigned char* convert_last(unsigned char* o, const
         }
     pairs:
         do {
-            if ((high & 0x5) == 0x5 && end - p >= 4) {
+            // Here the byte at p is a lead byte (bit 0 of high is set): two
+            // characters when the byte two on is one too and inside the text.
+            if ((high & 0x4) != 0 && p + 2 < end) {
                 // Two characters in one step.
                 VANTREL_DEBUG_CHECK(o + 7 <= limit);
                 const std::uint32_t first = lead_pair_word(p);
