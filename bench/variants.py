@@ -3,8 +3,9 @@
 """Prints the output of vantrel_variants_bench: for each converter with more
 than one variant on this processor, the plain variant's and each other
 level's ns per call on the benchmark's texts, on short texts of 1 to 64
-bytes and on pieces of 128 bytes to 4 KB of a text shuffled anew, the speed (plain time / variant time, above 1: the variant is
-faster) and the share of paired batches the variant won, then a verdict:
+bytes and on pieces of 128 bytes to 4 KB of a text shuffled anew, the
+speed (plain time / variant time, above 1: the variant is faster) and the
+share of paired batches the variant won, then a verdict:
 faster on every text and at every length where the variant runs, or not;
 and apart from it, the verdict on the texts whose branches the processor
 cannot learn over the rounds (`whole`, the texts shuffled anew, `han_fresh`

@@ -45,11 +45,10 @@ namespace {
 // is for alone. A version is chosen where it is faster than the plain one
 // on text whose branches the processor has not learnt: the whole files, the
 // texts shuffled anew and pieces of one of them of the variants benchmark
-// (bench/README.md). On
-// AMD Zen 5 the block loops to GBK and GB18030 read their codes by scalar
-// loads in versions of their own, where the gathers are slow, and the
-// legacy GBK to UTF-16 gather loop loses to the plain loop, which takes a
-// pair in one load, one lookup and one store. A kernel with no plain
+// (bench/README.md). On AMD Zen 5 the block loops to GBK and GB18030 read
+// their codes by scalar loads in versions of their own, where the gathers
+// are slow, and the legacy GBK to UTF-16 gather loop loses to the plain
+// loop, which takes a pair in one load, one lookup and one store. A kernel with no plain
 // version is done by its converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
