@@ -62,6 +62,8 @@ int function_slot(Kernel k) {
         case Kernel::standard_utf16_to_gbk:
         case Kernel::utf16_to_gb18030: return 4;
         case Kernel::phrase_blocks: return 5;
+        case Kernel::utf8_to_gbk_text: return 6;
+        case Kernel::terminated_utf8_to_gbk_text: return 7;
     }
     return -1;
 }
@@ -69,7 +71,8 @@ int function_slot(Kernel k) {
 std::vector<bool> set_slots(const KernelFunction& f) {
     return {f.long_loop != nullptr, f.map_loop != nullptr, f.byte_loop != nullptr,
             f.decode_utf16_loop != nullptr, f.encode_utf16_loop != nullptr,
-            f.phrase_block_loop != nullptr};
+            f.phrase_block_loop != nullptr, f.counted_text_call != nullptr,
+            f.terminated_text_call != nullptr};
 }
 
 std::string variant_name(const Variant& v) {
@@ -81,7 +84,7 @@ TEST(Registry, EveryVersionCarriesItsKernelsFunction) {
     std::set<std::tuple<unsigned, Isa, unsigned>> seen;
     for (const Variant& v : vantrel::codec::variants()) {
         SCOPED_TRACE(variant_name(v));
-        std::vector<bool> want(6, false);
+        std::vector<bool> want(8, false);
         want.at(static_cast<std::size_t>(function_slot(v.kernel))) = true;
         EXPECT_EQ(set_slots(v.function), want);
         EXPECT_TRUE(seen.insert({static_cast<unsigned>(v.kernel), v.level, v.only_on}).second)

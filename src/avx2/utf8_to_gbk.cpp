@@ -1,14 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
-// UTF-8 to GBK text, AVX2-level variant of the long texts' loop: the unit of
-// a sequence is one byte-swapped load (MOVBE) and one PEXT (BMI2). Chosen
-// only where PEXT runs in hardware (dispatch/cpu_features.h).
+// UTF-8 to GBK text, AVX2-level variants: the long texts' loop and the
+// whole calls (legacy/utf8_to_gbk_loops.h, legacy/utf8_to_gbk_text.h) with
+// the unit of a sequence taken by one byte-swapped load and one PEXT
+// (BMI2), and a short terminated text's end found from aligned 32-byte
+// blocks (avx2/terminator_search.h). Chosen only where PEXT runs in
+// hardware (dispatch/cpu_features.h).
+#include <cstddef>
 #include <cstdint>
 
+#include "avx2/terminator_search.h"
+#include "avx2/pext_unit.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
 #include "generic/unaligned.h"
 #include "legacy/utf8_to_gbk_loops.h"
+#include "legacy/utf8_to_gbk_text.h"
 
 #if VANTREL_X86_VARIANTS
 namespace vantrel {
@@ -16,21 +23,26 @@ namespace codec {
 
 using namespace utf8_to_gbk_internal;
 
-namespace {
-
-// The unit taken by PEXT from the big-endian word at q: bits 0-3 of the
-// first byte, 0-5 of the second and of the third.
-VANTREL_TARGET_AVX2 VANTREL_ALWAYS_INLINE inline std::uint16_t pext_unit(const unsigned char* q) {
-    return static_cast<std::uint16_t>(
-        __builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
-}
-
-}  // namespace
-
 VANTREL_TARGET_AVX2 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end,
                                                  unsigned char* o) {
     return convert_long_with(p, end, o,
                              [](const unsigned char* q) VANTREL_TARGET_AVX2 { return pext_unit(q); });
+}
+
+// PEXT reads four bytes: the fourth inside the count, or the terminator.
+VANTREL_TARGET_AVX2 int utf8_to_gbk_text_avx2(unsigned char* out, const unsigned char* in,
+                                              int length) {
+    return convert_counted<3>(out, in, length,
+                              [](const unsigned char* p) VANTREL_TARGET_AVX2 { return pext_unit(p); });
+}
+
+VANTREL_TARGET_AVX2 int terminated_utf8_to_gbk_text_avx2(const unsigned char* in,
+                                                         unsigned char* out) {
+    return convert_terminated<2>(
+        in, out, [](const unsigned char* p) VANTREL_TARGET_AVX2 { return pext_unit(p); },
+        [](const unsigned char* text, std::size_t& length, std::uint64_t& high) VANTREL_TARGET_AVX2 {
+            return find_short_text_end_avx2(text, length, high);
+        });
 }
 
 }  // namespace codec

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "avx2/pext_unit.h"
 #include "avx512/three_byte_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -38,14 +39,6 @@ namespace codec {
 using namespace utf8_to_gbk_internal;
 
 namespace {
-
-// The unit taken by PEXT from the big-endian word at q: bits 0-3 of the
-// first byte, 0-5 of the second and of the third.
-VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline std::uint16_t pext_unit(
-    const unsigned char* q) {
-    return static_cast<std::uint16_t>(
-        __builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
-}
 
 // The AVX2-level loop (shifts by PEXT), while 64 bytes remain before end.
 VANTREL_TARGET_AVX512_VBMI2 inline Cursor sequence_loop(const unsigned char* p,

@@ -63,6 +63,11 @@ using PhraseBlockLoop = void(const std::uint32_t* characters, const std::uint32_
                              unsigned bits, const unsigned char* p, std::size_t blocks,
                              unsigned char* out, std::uint64_t* starts,
                              std::uint64_t* candidates);
+// A whole legacy UTF-8 to GBK call, counted (as UTF_8ToGB2312 takes it) or
+// terminated (as UTF_8ToGBK takes it, input first): the short texts' paths
+// and the way to the long texts' loop. The exports jump straight to them.
+using CountedTextCall = int(unsigned char* out, const unsigned char* in, int length);
+using TerminatedTextCall = int(const unsigned char* in, unsigned char* out);
 // The validating loops (standard/kernel.h): bytes to bytes, GBK to UTF-16,
 // UTF-16 to GBK.
 using ByteLoop = standard::kernel_fn<unsigned char, unsigned char>;
@@ -102,8 +107,13 @@ enum class Kernel : unsigned {
     // The blocks of the mapping by phrase: mapped by character, and the
     // places found where the mapping by phrase may differ. (PhraseBlockLoop)
     phrase_blocks,
+    // The legacy UTF-8 to GBK calls, whole: their short texts (fewer than
+    // 64 bytes) and the choice of the long texts' way, which is the same
+    // at every level. (CountedTextCall, TerminatedTextCall)
+    utf8_to_gbk_text,
+    terminated_utf8_to_gbk_text,
 };
-constexpr std::size_t kKernelCount = 13;
+constexpr std::size_t kKernelCount = 15;
 
 constexpr std::size_t index_of(Kernel k) { return static_cast<std::size_t>(k); }
 
@@ -116,6 +126,8 @@ struct KernelFunction {
     DecodeUtf16Loop* decode_utf16_loop = nullptr;
     EncodeUtf16Loop* encode_utf16_loop = nullptr;
     PhraseBlockLoop* phrase_block_loop = nullptr;
+    CountedTextCall* counted_text_call = nullptr;
+    TerminatedTextCall* terminated_text_call = nullptr;
 
     constexpr KernelFunction() = default;
     constexpr KernelFunction(LongLoop* f) : long_loop(f) {}
@@ -124,6 +136,8 @@ struct KernelFunction {
     constexpr KernelFunction(DecodeUtf16Loop* f) : decode_utf16_loop(f) {}
     constexpr KernelFunction(EncodeUtf16Loop* f) : encode_utf16_loop(f) {}
     constexpr KernelFunction(PhraseBlockLoop* f) : phrase_block_loop(f) {}
+    constexpr KernelFunction(CountedTextCall* f) : counted_text_call(f) {}
+    constexpr KernelFunction(TerminatedTextCall* f) : terminated_text_call(f) {}
 };
 
 // Processor features a version may need beyond its level (CpuFeatures).
@@ -191,6 +205,12 @@ struct Kernels {
     }
     EncodeUtf16Loop* encode_utf16_loop(Kernel k) const {
         return function[index_of(k)].encode_utf16_loop;
+    }
+    CountedTextCall* counted_text_call(Kernel k) const {
+        return function[index_of(k)].counted_text_call;
+    }
+    TerminatedTextCall* terminated_text_call(Kernel k) const {
+        return function[index_of(k)].terminated_text_call;
     }
 };
 

@@ -13,8 +13,12 @@ namespace codec {
 
 // The versions (each defined in the folder of its level).
 LongLoop utf8_to_gbk_long_plain;
+CountedTextCall utf8_to_gbk_text_plain;
+TerminatedTextCall terminated_utf8_to_gbk_text_plain;
 #if VANTREL_X86_VARIANTS
 LongLoop utf8_to_gbk_long_avx2;
+CountedTextCall utf8_to_gbk_text_avx2;
+TerminatedTextCall terminated_utf8_to_gbk_text_avx2;
 ByteLoop standard_utf8_to_gbk_avx2;
 LongLoop gbk_to_utf8_long_avx512;
 LongLoop gbk_to_utf16_long_avx512;
@@ -52,6 +56,9 @@ namespace {
 // version is done by its converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
+    {Kernel::utf8_to_gbk_text, "utf8_to_gbk_text", Isa::plain, 0, utf8_to_gbk_text_plain},
+    {Kernel::terminated_utf8_to_gbk_text, "terminated_utf8_to_gbk_text", Isa::plain, 0,
+     terminated_utf8_to_gbk_text_plain},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::plain, 0,
      standard_utf8_to_gbk_plain},
     {Kernel::standard_gbk_to_utf8, "standard_gbk_to_utf8", Isa::plain, 0,
@@ -66,6 +73,9 @@ constexpr Variant kVariants[] = {
     {Kernel::utf16_to_gb18030, "utf16_to_gb18030", Isa::plain, 0, utf16_to_gb18030_plain},
 #if VANTREL_X86_VARIANTS
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx2, kFastPext, utf8_to_gbk_long_avx2},
+    {Kernel::utf8_to_gbk_text, "utf8_to_gbk_text", Isa::avx2, kFastPext, utf8_to_gbk_text_avx2},
+    {Kernel::terminated_utf8_to_gbk_text, "terminated_utf8_to_gbk_text", Isa::avx2, kFastPext,
+     terminated_utf8_to_gbk_text_avx2},
     {Kernel::standard_utf8_to_gbk, "standard_utf8_to_gbk", Isa::avx2, kFastPext,
      standard_utf8_to_gbk_avx2},
     {Kernel::gbk_to_utf8_long, "gbk_to_utf8_long", Isa::avx512, kFastPext | kVbmi | kVbmi2,

@@ -5,9 +5,10 @@
 // An aligned block that holds one of the text's bytes lies on that byte's
 // page, so loading it cannot fault, whatever follows the terminator. A
 // block is loaded only while no terminator has been seen in the ones
-// before it, and the bytes of the last one past the terminator are masked
-// off before anything uses them: no byte after the terminator reaches the
-// result. The loads are written in assembly so that the address
+// before it. The bits of the last block's bytes past the terminator are
+// left in the result, where masking them off would lengthen a short call's
+// critical path: its user reads no bit past the terminator's (the
+// terminator's bit is set, and it stops there). The loads are written in assembly so that the address
 // sanitizer, which checks a 16-byte load as a whole, leaves them alone;
 // valgrind's memcheck allows such aligned partial loads by default.
 #ifndef VANTREL_GENERIC_TERMINATOR_SEARCH_H
@@ -38,8 +39,9 @@ inline __m128i load_aligned_block(const unsigned char* block) {
 
 // A terminated text of fewer than 64 bytes: true, with `length` its bytes
 // before the terminator and `high` bit k set when byte k is 0x80 or above
-// (k < length) and bit `length` set. False for a longer text, with nothing
-// set.
+// (k < length) and bit `length` set; the bits above bit `length` are of
+// bytes past the terminator, and are not to be read. False for a longer
+// text, with nothing set.
 inline bool find_short_text_end(const unsigned char* text, std::size_t& length,
                                 std::uint64_t& high) {
     const auto offset = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(text) & 15);
@@ -60,10 +62,8 @@ inline bool find_short_text_end(const unsigned char* text, std::size_t& length,
         highs |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << have;
         have += 16;
     }
-    const auto n = static_cast<unsigned>(__builtin_ctzll(zeros));
-    const std::uint64_t end_bit = std::uint64_t{1} << n;
-    length = n;
-    high = (highs & (end_bit - 1)) | end_bit;
+    length = static_cast<unsigned>(__builtin_ctzll(zeros));
+    high = highs | zeros;
     return true;
 }
 

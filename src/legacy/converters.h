@@ -23,14 +23,17 @@ inline int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) 
 }
 
 // Counted UTF-8 to terminated GBK text; returns 0, as the export does, so
-// that the export is a plain jump here.
-int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length);
+// that the export is one jump to the chosen version.
+inline int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    return active_kernels.counted_text_call(Kernel::utf8_to_gbk_text)(out, in, length);
+}
 
 // Terminated UTF-8 to terminated GBK text; uses no byte past the terminator
-// and needs none readable.
-// Takes its arguments and returns 0 as the export does, so that the export
-// is a plain jump here.
-int terminated_utf8_to_gbk(const unsigned char* in, unsigned char* out);
+// and needs none readable. Takes its arguments and returns 0 as the export
+// does, so that the export is one jump to the chosen version.
+inline int terminated_utf8_to_gbk(const unsigned char* in, unsigned char* out) {
+    return active_kernels.terminated_text_call(Kernel::terminated_utf8_to_gbk_text)(in, out);
+}
 
 // Byte pairs of GBK text to little-endian UTF-16 units, length / 2 of them.
 void gbk_to_utf16(unsigned char* out, const unsigned char* in, int length);

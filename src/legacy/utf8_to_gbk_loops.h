@@ -2,6 +2,13 @@
 // The portable loops of UTF-8 to GBK text, shared by the levels' kernels
 // (src/plain, src/avx2 and src/avx512's utf8_to_gbk.cpp): the long texts'
 // loop, compiled in each with its own way of reading a sequence's unit.
+//
+// The loop stays close to the plain one: a branch per character, on ASCII
+// and on each character's width from the table, so that the output
+// position depends on predicted branches and not on the table lookups.
+// Runs of ASCII go 16 bytes at a time and runs of five sequences go without
+// per-character checks (five two-byte characters, the common case in
+// Chinese text, in one branch and two stores).
 #ifndef VANTREL_LEGACY_UTF8_TO_GBK_LOOPS_H
 #define VANTREL_LEGACY_UTF8_TO_GBK_LOOPS_H
 
