@@ -55,6 +55,16 @@ int utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
     return vantrel::codec::utf8_to_gbk(out, in, length);
 }
 
+// A terminated text: the piece is copied behind the output's room and
+// terminated there, for both sides alike (the output buffer holds
+// 3 * length + 16 bytes; the conversion writes at most length + 2).
+int terminated_utf8_to_gbk(unsigned char* out, const unsigned char* in, int length) {
+    unsigned char* text = out + length + 8;
+    std::memcpy(text, in, static_cast<std::size_t>(length));
+    text[length] = 0;
+    return vantrel::codec::terminated_utf8_to_gbk(text, out);
+}
+
 int gbk_to_utf8(unsigned char* out, const unsigned char* in, int length) {
     return vantrel::codec::gbk_to_utf8(out, in, length);
 }
@@ -283,6 +293,10 @@ int main(int argc, char** argv) {
         };
         const Case cases[] = {
             {"utf8_to_gbk", Kernel::utf8_to_gbk_long, ".utf8", utf8_to_gbk, utf8_start, 64},
+            // The whole calls: the short texts' paths, then the long loop.
+            {"utf8_to_gbk_text", Kernel::utf8_to_gbk_text, ".utf8", utf8_to_gbk, utf8_start, 1},
+            {"terminated_utf8_to_gbk_text", Kernel::terminated_utf8_to_gbk_text, ".utf8",
+             terminated_utf8_to_gbk, utf8_start, 1},
             {"gbk_to_utf8", Kernel::gbk_to_utf8_long, ".gbk", gbk_to_utf8, gbk_start, 64},
             {"gbk_to_utf16", Kernel::gbk_to_utf16_long, ".gbk", gbk_to_utf16, gbk_start, 32},
             {"s2t", Kernel::map_characters_long, ".gbk", s2t, gbk_start, 65},
