@@ -5,6 +5,7 @@
 #ifndef VANTREL_TABLES_CODEPAGE_H
 #define VANTREL_TABLES_CODEPAGE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "generic/visibility.h"
@@ -38,7 +39,7 @@ inline std::uint16_t cp936_decode_lead(unsigned char lead, unsigned char trail) 
 // Encodes one unit. The result is below 0x100 for a one-byte character (the
 // default character included) and lead << 8 | trail for a two-byte one.
 inline std::uint16_t cp936_encode(std::uint16_t unit) {
-    return cp936_internal::kEncode[unit];
+    return cp936_internal::kEncode[std::size_t{unit}];
 }
 
 }  // namespace tables
