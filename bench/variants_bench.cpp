@@ -7,7 +7,10 @@
 // converted once), on short texts of every length from 1 to 64 bytes and on
 // pieces of 128 bytes to 4 KB of a text shuffled anew, each converted once.
 // Links the library's static archive to switch the kernels table
-// (src/dispatch/kernels.h) between calls.
+// (src/dispatch/kernels.h) between calls: the plain table, and the same
+// with the case's own kernel at the level, so that a case times its
+// kernel's versions alone (the whole UTF-8 to GBK calls are kernels of
+// their own, whose long texts use the long loop's).
 //
 // The comparison is paired, so that the load of a shared machine falls on
 // both sides alike: batches of calls of the plain variant and of the other
@@ -225,8 +228,22 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void compare(const char* name, const char* text, const vantrel::codec::Target& target,
-             Convert convert, const Pieces& p, int rounds, double tick_ns, bool runs) {
+// The plain table with one kernel's version taken from the target's table:
+// a case times its own kernel's versions alone.
+vantrel::codec::Kernels with_version_of(Kernel kernel, const vantrel::codec::Target& target) {
+    vantrel::codec::Kernels table = vantrel::codec::kernels_for(Isa::plain);
+    const vantrel::codec::Kernels level = vantrel::codec::kernels_for(target.isa, target.family);
+    const std::size_t k = vantrel::codec::index_of(kernel);
+    table.variant[k] = level.variant[k];
+    table.function[k] = level.function[k];
+    return table;
+}
+
+void compare(const char* name, const char* text, Kernel kernel,
+             const vantrel::codec::Target& target, Convert convert, const Pieces& p, int rounds,
+             double tick_ns, bool runs) {
+    const vantrel::codec::Kernels plain_table = vantrel::codec::kernels_for(Isa::plain);
+    const vantrel::codec::Kernels variant_table = with_version_of(kernel, target);
     std::vector<unsigned char> out(3 * static_cast<std::size_t>(p.length) + 16);
     // About 20 microseconds a batch.
     const long calls = std::max(1L, 20000L / (4 + p.length / 2));
@@ -241,8 +258,7 @@ void compare(const char* name, const char* text, const vantrel::codec::Target& t
         double a = 0, b = 0;
         for (int side = 0; side < 2; ++side) {
             const bool plain_now = (side == 0) == (r % 2 == 0);
-            vantrel::codec::use_kernels_for(plain_now ? vantrel::codec::Target{Isa::plain}
-                                                      : target);
+            vantrel::codec::active_kernels = plain_now ? plain_table : variant_table;
             (plain_now ? a : b) = static_cast<double>(batch(convert, p, out, calls, first));
         }
         first += static_cast<std::size_t>(calls);
@@ -290,13 +306,19 @@ int main(int argc, char** argv) {
             Convert convert;
             bool (*is_start)(const std::string&, std::size_t);
             int min_length;  // the shortest text the kernel runs on
+            // The longest text on which its versions differ (the whole
+            // calls' long texts go the same way at every level); 0: any.
+            int max_length = 0;
+            bool differs_at(int length) const {
+                return length >= min_length && (max_length == 0 || length <= max_length);
+            }
         };
         const Case cases[] = {
             {"utf8_to_gbk", Kernel::utf8_to_gbk_long, ".utf8", utf8_to_gbk, utf8_start, 64},
-            // The whole calls: the short texts' paths, then the long loop.
-            {"utf8_to_gbk_text", Kernel::utf8_to_gbk_text, ".utf8", utf8_to_gbk, utf8_start, 1},
+            // The whole calls: their versions differ on short texts alone.
+            {"utf8_to_gbk_text", Kernel::utf8_to_gbk_text, ".utf8", utf8_to_gbk, utf8_start, 1, 63},
             {"terminated_utf8_to_gbk_text", Kernel::terminated_utf8_to_gbk_text, ".utf8",
-             terminated_utf8_to_gbk, utf8_start, 1},
+             terminated_utf8_to_gbk, utf8_start, 1, 63},
             {"gbk_to_utf8", Kernel::gbk_to_utf8_long, ".gbk", gbk_to_utf8, gbk_start, 64},
             {"gbk_to_utf16", Kernel::gbk_to_utf16_long, ".gbk", gbk_to_utf16, gbk_start, 32},
             {"s2t", Kernel::map_characters_long, ".gbk", s2t, gbk_start, 65},
@@ -344,8 +366,8 @@ int main(int argc, char** argv) {
                 const Pieces p = make_pieces(whole, static_cast<int>(whole.size()), 1, c.is_start);
                 const int text_rounds = whole.size() > 1000000 ? std::min(rounds, 31) : rounds;
                 for (const vantrel::codec::Target& target : levels) {
-                    compare(c.name, text, target, c.convert, p, text_rounds, tick_ns,
-                            p.length >= c.min_length);
+                    compare(c.name, text, c.kernel, target, c.convert, p, text_rounds, tick_ns,
+                            c.differs_at(p.length));
                 }
             }
             if (texts_only) continue;
@@ -354,8 +376,8 @@ int main(int argc, char** argv) {
                                             std::size_t count, const char* text) {
                 const Pieces p = make_pieces(source, length, count, c.is_start);
                 for (const vantrel::codec::Target& target : levels) {
-                    compare(c.name, text, target, c.convert, p, rounds, tick_ns,
-                            length >= c.min_length);
+                    compare(c.name, text, c.kernel, target, c.convert, p, rounds, tick_ns,
+                            c.differs_at(length));
                 }
             };
             char text[16];
