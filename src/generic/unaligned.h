@@ -5,6 +5,7 @@
 #ifndef VANTREL_GENERIC_UNALIGNED_H
 #define VANTREL_GENERIC_UNALIGNED_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -29,6 +30,19 @@ inline std::uint16_t load_u16(const unsigned char* p) {
 inline std::uint16_t load_be16(const unsigned char* p) {
     const std::uint16_t v = load_u16(p);
     return kLittleEndian ? static_cast<std::uint16_t>(v << 8 | v >> 8) : v;
+}
+
+// The same as a table index. On x86-64 the bytes are swapped in place after
+// a zero-extending load: GCC and Clang zero-extend a 16-bit rotation's
+// result once more, an instruction on every pair of a GBK decoder's path.
+inline std::size_t load_be16_index(const unsigned char* p) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    std::size_t v = load_u16(p);
+    __asm__("rolw $8, %w0" : "+r"(v));
+    return v;
+#else
+    return load_be16(p);
+#endif
 }
 
 inline std::uint32_t load_u32(const unsigned char* p) {

@@ -23,7 +23,7 @@ inline std::uint32_t pair_word(const unsigned char* p) {
 // The word of a pair known to start with a lead byte: its big-endian value
 // is 0x8000 or above, and the table starts at lead 0x80.
 inline std::uint32_t lead_pair_word(const unsigned char* p) {
-    return kPairWords.word[static_cast<std::ptrdiff_t>(load_be16(p)) - 0x8000];
+    return kPairWords.word[load_be16_index(p) - 0x8000];
 }
 
 }  // namespace codec

@@ -20,7 +20,7 @@ inline unsigned utf8_word_length(std::uint32_t w) { return utf8_word_length_of(w
 
 // Index of the pair at p, whose first byte is 80-FF.
 inline std::size_t pair_index(const unsigned char* p) {
-    return static_cast<std::size_t>(load_be16(p)) - 0x8000u;
+    return load_be16_index(p) - 0x8000u;
 }
 
 }  // namespace standard
