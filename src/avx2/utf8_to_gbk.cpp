@@ -2,17 +2,18 @@
 // UTF-8 to GBK text, AVX2-level variants: the long texts' loop and the
 // whole calls (legacy/utf8_to_gbk_loops.h, legacy/utf8_to_gbk_text.h) with
 // the unit of a sequence taken by one byte-swapped load and one PEXT
-// (BMI2), and a short terminated text's end found from aligned 32-byte
-// blocks (avx2/terminator_search.h). Chosen only where PEXT runs in
-// hardware (dispatch/cpu_features.h).
+// (BMI2). A short terminated text's end is found as at the plain level:
+// aligned 32-byte blocks took the 28-byte call no faster and texts of 1 to
+// 11 bytes up to 6% slower (256-bit registers: vzeroupper and a stack
+// frame). Chosen only where PEXT runs in hardware (dispatch/cpu_features.h).
 #include <cstddef>
 #include <cstdint>
 
-#include "avx2/terminator_search.h"
 #include "avx2/pext_unit.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
+#include "generic/terminator_search.h"
 #include "generic/unaligned.h"
 #include "legacy/utf8_to_gbk_loops.h"
 #include "legacy/utf8_to_gbk_text.h"
@@ -41,7 +42,7 @@ VANTREL_TARGET_AVX2 int terminated_utf8_to_gbk_text_avx2(const unsigned char* in
     return convert_terminated<2>(
         in, out, [](const unsigned char* p) VANTREL_TARGET_AVX2 { return pext_unit(p); },
         [](const unsigned char* text, std::size_t& length, std::uint64_t& high) VANTREL_TARGET_AVX2 {
-            return find_short_text_end_avx2(text, length, high);
+            return find_short_text_end(text, length, high);
         });
 }
 
