@@ -46,6 +46,25 @@ inline unsigned high_bits8(const unsigned char* p) {
     return static_cast<unsigned>(((w & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
 }
 
+// Bit k set when byte k of the 4 at `p` is 0x80 or above: the four top
+// bits multiplied into bits 32 to 35, apart and without carries.
+inline unsigned high_bits4(const unsigned char* p) {
+    std::uint32_t w = load_u32(p);
+    if (!kLittleEndian) w = __builtin_bswap32(w);
+    return static_cast<unsigned>((std::uint64_t{w & 0x80808080u} * 0x02040810u) >> 32) & 0xFu;
+}
+
+// The high bits of a text of 0 to 7 bytes: two overlapping 4-byte words,
+// or for fewer than 4 bytes each byte in turn.
+inline std::uint64_t high_bits_below8(const unsigned char* text, std::size_t length) {
+    if (length >= 4) {
+        return high_bits4(text) | std::uint64_t{high_bits4(text + length - 4)} << (length - 4);
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < length; ++k) bits |= static_cast<std::uint64_t>(text[k] >> 7) << k;
+    return bits;
+}
+
 // How many of the 8 bytes of w (as loaded from memory) are below 0x80
 // before the first that is not, 8 when none is.
 inline unsigned ascii_prefix8(std::uint64_t w) {
@@ -92,9 +111,7 @@ inline std::uint64_t last_high_bits(const unsigned char* text, std::size_t lengt
         return bits | std::uint64_t{high_bits16(end - 16)} << (length - 16);
     }
     if (length >= 8) return high_bits8(text) | std::uint64_t{high_bits8(end - 8)} << (length - 8);
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < length; ++k) bits |= static_cast<std::uint64_t>(text[k] >> 7) << k;
-    return bits;
+    return high_bits_below8(text, length);
 }
 
 // Bit k set when byte k of the `length` bytes at `text` (fewer than 64) is
@@ -113,9 +130,7 @@ inline std::uint64_t high_bits_of(const unsigned char* text, std::size_t length)
     if (length >= 8) {
         return high_bits8(text) | std::uint64_t{high_bits8(text + length - 8)} << (length - 8);
     }
-    std::uint64_t bits = 0;
-    for (std::size_t k = 0; k < length; ++k) bits |= static_cast<std::uint64_t>(text[k] >> 7) << k;
-    return bits;
+    return high_bits_below8(text, length);
 }
 
 // Copies 16 bytes; the regions must not overlap.
