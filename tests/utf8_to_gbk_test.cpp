@@ -298,4 +298,51 @@ TEST_P(Utf8ToGbk, EveryUnitAtEveryAlignment) {
     }
 }
 
+// Every unit's three-byte form in short texts, counted and terminated, where
+// a short text's sequence is read in one word (with room after it) and
+// where it is read by bytes (one of the last sequences of the text):
+// "ab" form "c" and "ab" form, each with a two-byte and a one-byte
+// character after the unit in some shapes.
+TEST_P(Utf8ToGbk, EveryUnitInShortTexts) {
+    struct Shape {
+        const char* what;
+        std::string_view before;
+        std::string_view after;
+    };
+    constexpr Shape kShapes[] = {
+        {"room after the sequence", "ab"sv, "\xE4\xB8\xAD" "c"sv},
+        {"last bytes of the text", "ab"sv, ""sv},
+        {"sequence first, an overlong 'A' after it", ""sv, "\xE0\x81\x81" "de"sv},
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.what);
+        for (unsigned unit = 0; unit <= 0xFFFF; ++unit) {
+            std::vector<unsigned char> text(shape.before.begin(), shape.before.end());
+            append_three_byte_form(text, unit);
+            text.insert(text.end(), shape.after.begin(), shape.after.end());
+            const int length = static_cast<int>(text.size());
+            // Counted: two readable bytes past the count; terminated: the
+            // text and its terminator.
+            std::vector<unsigned char> in(text);
+            in.push_back(0);
+            in.push_back(0);
+            std::vector<unsigned char> want(text.size() + 2, kUntouched);
+            reference(want.data(), in.data(), length,
+                      [&](int j) { return in[static_cast<std::size_t>(j) + 2]; });
+            std::vector<unsigned char> counted(text.size() + 2, kUntouched);
+            std::vector<unsigned char> terminated(text.size() + 2, kUntouched);
+            ASSERT_EQ(UTF_8ToGB2312(reinterpret_cast<char*>(counted.data()),
+                                    reinterpret_cast<char*>(in.data()), length),
+                      0);
+            ASSERT_EQ(UTF_8ToGBK(reinterpret_cast<char*>(in.data()),
+                                 reinterpret_cast<char*>(terminated.data())),
+                      0);
+            ASSERT_EQ(counted, want) << "unit " << std::hex << unit;
+            // No three-byte form holds a zero byte: the terminated text is
+            // the counted one.
+            ASSERT_EQ(terminated, want) << "unit " << std::hex << unit;
+        }
+    }
+}
+
 }  // namespace
