@@ -228,10 +228,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The plain table with one kernel's version taken from the target's table:
-// a case times its own kernel's versions alone.
-vantrel::codec::Kernels with_version_of(Kernel kernel, const vantrel::codec::Target& target) {
-    vantrel::codec::Kernels table = vantrel::codec::kernels_for(Isa::plain);
+// `plain` with one kernel's version taken from the target's table: a case
+// times its own kernel's versions alone.
+vantrel::codec::Kernels with_version_of(vantrel::codec::Kernels table, Kernel kernel,
+                                        const vantrel::codec::Target& target) {
     const vantrel::codec::Kernels level = vantrel::codec::kernels_for(target.isa, target.family);
     const std::size_t k = vantrel::codec::index_of(kernel);
     table.variant[k] = level.variant[k];
@@ -243,7 +243,7 @@ void compare(const char* name, const char* text, Kernel kernel,
              const vantrel::codec::Target& target, Convert convert, const Pieces& p, int rounds,
              double tick_ns, bool runs) {
     const vantrel::codec::Kernels plain_table = vantrel::codec::kernels_for(Isa::plain);
-    const vantrel::codec::Kernels variant_table = with_version_of(kernel, target);
+    const vantrel::codec::Kernels variant_table = with_version_of(plain_table, kernel, target);
     std::vector<unsigned char> out(3 * static_cast<std::size_t>(p.length) + 16);
     // About 20 microseconds a batch.
     const long calls = std::max(1L, 20000L / (4 + p.length / 2));

@@ -21,6 +21,15 @@ VANTREL_TARGET_AVX2 VANTREL_ALWAYS_INLINE inline std::uint16_t pext_unit(const u
         __builtin_ia32_pext_si(__builtin_bswap32(load_u32(q)), 0x0F3F3F00u));
 }
 
+// pext_unit as the UTF-8 to GBK loops take a sequence's unit. (Not marked
+// always-inline: the compilers refuse that for a function of another target
+// than the loop template it is called from; it is inlined all the same.)
+struct PextUnit {
+    VANTREL_TARGET_AVX2 std::uint16_t operator()(const unsigned char* q) const {
+        return pext_unit(q);
+    }
+};
+
 }  // namespace codec
 }  // namespace vantrel
 #endif

@@ -6,15 +6,9 @@
 // aligned 32-byte blocks took the 28-byte call no faster and texts of 1 to
 // 11 bytes up to 6% slower (256-bit registers: vzeroupper and a stack
 // frame). Chosen only where PEXT runs in hardware (dispatch/cpu_features.h).
-#include <cstddef>
-#include <cstdint>
-
 #include "avx2/pext_unit.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
-#include "generic/code_layout.h"
-#include "generic/terminator_search.h"
-#include "generic/unaligned.h"
 #include "legacy/utf8_to_gbk_loops.h"
 #include "legacy/utf8_to_gbk_text.h"
 
@@ -26,24 +20,18 @@ using namespace utf8_to_gbk_internal;
 
 VANTREL_TARGET_AVX2 Cursor utf8_to_gbk_long_avx2(const unsigned char* p, const unsigned char* end,
                                                  unsigned char* o) {
-    return convert_long_with(p, end, o,
-                             [](const unsigned char* q) VANTREL_TARGET_AVX2 { return pext_unit(q); });
+    return convert_long_with(p, end, o, PextUnit{});
 }
 
 // PEXT reads four bytes: the fourth inside the count, or the terminator.
 VANTREL_TARGET_AVX2 int utf8_to_gbk_text_avx2(unsigned char* out, const unsigned char* in,
                                               int length) {
-    return convert_counted<3>(out, in, length,
-                              [](const unsigned char* p) VANTREL_TARGET_AVX2 { return pext_unit(p); });
+    return convert_counted<3>(out, in, length, PextUnit{});
 }
 
 VANTREL_TARGET_AVX2 int terminated_utf8_to_gbk_text_avx2(const unsigned char* in,
                                                          unsigned char* out) {
-    return convert_terminated<2>(
-        in, out, [](const unsigned char* p) VANTREL_TARGET_AVX2 { return pext_unit(p); },
-        [](const unsigned char* text, std::size_t& length, std::uint64_t& high) VANTREL_TARGET_AVX2 {
-            return find_short_text_end(text, length, high);
-        });
+    return convert_terminated<2>(in, out, PextUnit{});
 }
 
 }  // namespace codec

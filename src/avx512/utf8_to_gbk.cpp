@@ -44,8 +44,7 @@ namespace {
 VANTREL_TARGET_AVX512_VBMI2 inline Cursor sequence_loop(const unsigned char* p,
                                                         const unsigned char* end,
                                                         unsigned char* o) {
-    return convert_long_with(p, end, o, [](const unsigned char* q)
-                                            VANTREL_TARGET_AVX512_VBMI2 { return pext_unit(q); });
+    return convert_long_with(p, end, o, PextUnit{});
 }
 
 // The block loop, with the codes read from the table as kLookup says.

@@ -8,8 +8,9 @@
 // before it. The bits of the last block's bytes past the terminator are
 // left in the result, where masking them off would lengthen a short call's
 // critical path: its user reads no bit past the terminator's (the
-// terminator's bit is set, and it stops there). The loads are written in assembly so that the address
-// sanitizer, which checks a 16-byte load as a whole, leaves them alone;
+// terminator's bit is set, and it stops there). The loads are written in
+// assembly so that the address sanitizer, which checks a 16-byte load as a
+// whole, leaves them alone;
 // valgrind's memcheck allows such aligned partial loads by default.
 #ifndef VANTREL_GENERIC_TERMINATOR_SEARCH_H
 #define VANTREL_GENERIC_TERMINATOR_SEARCH_H

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "generic/code_layout.h"
 #include "generic/unaligned.h"
 #include "tables/codepage.h"
 
@@ -46,6 +47,14 @@ constexpr std::uint32_t unit_to_utf8_word(std::uint32_t unit) {
 inline std::uint16_t utf8_to_unit(unsigned char b0, unsigned char b1, unsigned char b2) {
     return static_cast<std::uint16_t>(((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu));
 }
+
+// utf8_to_unit of the three bytes at p, as the UTF-8 to GBK loops take a
+// sequence's unit at the plain level.
+struct UnitOfThreeBytes {
+    VANTREL_ALWAYS_INLINE std::uint16_t operator()(const unsigned char* p) const {
+        return utf8_to_unit(p[0], p[1], p[2]);
+    }
+};
 
 }  // namespace codec
 }  // namespace vantrel

@@ -31,9 +31,8 @@ void convert_last_bytes(unsigned char* o, const unsigned char* p, const unsigned
         return;
     }
     const auto n = static_cast<std::size_t>(end - p);
-    convert_runs<kTerminated, 2>(
-        o, p, n, high_bits_of(p, n) | std::uint64_t{1} << n,
-        [](const unsigned char* q) VANTREL_ALWAYS_INLINE { return utf8_to_unit(q[0], q[1], q[2]); });
+    convert_runs<kTerminated, 2>(o, p, n, high_bits_of(p, n) | std::uint64_t{1} << n,
+                                 UnitOfThreeBytes{});
 }
 
 // A text of 64 bytes or more, counted (kTerminated false) or up to its

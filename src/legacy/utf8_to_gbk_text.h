@@ -2,8 +2,7 @@
 // The legacy UTF-8 to GBK calls, whole (UTF_8ToGB2312 and UTF_8ToGBK): the
 // short texts' paths, and the way to the long texts' loop. Compiled in each
 // level's file (src/plain, src/avx2) with that level's way of reading a
-// sequence's unit and of finding a short terminated text's end, as the
-// versions of the kernels utf8_to_gbk_text and terminated_utf8_to_gbk_text:
+// sequence's unit, as the versions of the kernels utf8_to_gbk_text and terminated_utf8_to_gbk_text:
 // the exports jump to the chosen one, so that a short call pays no further
 // jump for the choice.
 //
@@ -26,6 +25,7 @@
 #include "generic/code_layout.h"
 #include "generic/debug_check.h"
 #include "generic/small_copy.h"
+#include "generic/terminator_search.h"
 #include "generic/unaligned.h"
 #include "legacy/char_codecs.h"
 #include "tables/codepage.h"
@@ -66,11 +66,12 @@ VANTREL_ALWAYS_INLINE inline unsigned char* put_code_of(unsigned char* o, std::u
 // its terminator. `high`: bit k set when the byte at p + k is 80-FF, and
 // bit n set; for a terminated text the bits above bit n may be anything
 // (generic/terminator_search.h), as no step reads them: a run ends at the
-// end's bit at the latest, and a sequence is taken only before the end. unit_at(p) gives the unit of a sequence with more than kRoom
-// bytes from its first to the end (the count, or the terminator): a
-// level's way, which may read up to p[kRoom] inside a counted text and
-// p[kRoom + 1] in a terminated one (the terminator at most). A sequence
-// nearer the end goes by bytes.
+// end's bit at the latest, and a sequence is taken only before the end.
+// unit_at(p) gives the unit of a sequence with more than kRoom bytes from
+// its first to the end (the count, or the terminator): a level's way,
+// which may read up to p[kRoom] inside a counted text and p[kRoom + 1] in a
+// terminated one (the terminator at most). A sequence nearer the end goes
+// by bytes.
 template <bool kTerminated, std::size_t kRoom, typename UnitAt>
 VANTREL_ALWAYS_INLINE inline void convert_runs(unsigned char* o, const unsigned char* p,
                                                std::size_t n, std::uint64_t high,
@@ -118,15 +119,16 @@ VANTREL_ALWAYS_INLINE inline int convert_counted(unsigned char* out, const unsig
     return 0;
 }
 
-// The whole terminated call. find_end(in, length, high) finds a short
-// text's end and high bits as find_short_text_end does
-// (generic/terminator_search.h), and is false for a longer text.
-template <std::size_t kRoom, typename UnitAt, typename FindEnd>
+// The whole terminated call: a short text's end and high bits from the
+// same aligned loads (generic/terminator_search.h), where the machine has
+// that search; any other text a window at a time.
+template <std::size_t kRoom, typename UnitAt>
 VANTREL_ALWAYS_INLINE inline int convert_terminated(const unsigned char* in, unsigned char* out,
-                                                    UnitAt unit_at, FindEnd find_end) {
+                                                    UnitAt unit_at) {
+#if VANTREL_HAVE_TERMINATOR_SEARCH
     std::size_t length = 0;
     std::uint64_t high = 0;
-    if (find_end(in, length, high)) {
+    if (find_short_text_end(in, length, high)) {
         if (length == 0) {
             *out = 0;
             return 0;
@@ -134,6 +136,9 @@ VANTREL_ALWAYS_INLINE inline int convert_terminated(const unsigned char* in, uns
         convert_runs<true, kRoom>(out, in, length, high, unit_at);
         return 0;
     }
+#else
+    static_cast<void>(unit_at);
+#endif
     return convert_long_terminated(out, in);
 }
 
