@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
             {"utf8_to_gbk_text", Kernel::utf8_to_gbk_text, ".utf8", utf8_to_gbk, utf8_start, 1, 63},
             {"terminated_utf8_to_gbk_text", Kernel::terminated_utf8_to_gbk_text, ".utf8",
              terminated_utf8_to_gbk, utf8_start, 1, 63},
-            {"gbk_to_utf8", Kernel::gbk_to_utf8_long, ".gbk", gbk_to_utf8, gbk_start, 64},
+            {"gbk_to_utf8", Kernel::gbk_to_utf8_long, ".gbk", gbk_to_utf8, gbk_start, 128},
             {"gbk_to_utf16", Kernel::gbk_to_utf16_long, ".gbk", gbk_to_utf16, gbk_start, 32},
             {"s2t", Kernel::map_characters_long, ".gbk", s2t, gbk_start, 65},
             {"standard_gbk_to_utf8", Kernel::standard_gbk_to_utf8, ".std.gbk",

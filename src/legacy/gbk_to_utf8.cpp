@@ -144,9 +144,11 @@ int gbk_to_utf8_other(unsigned char* out, const unsigned char* in, int length) {
     unsigned char* o = out;
     [[maybe_unused]] unsigned char* const limit = room_end(out, static_cast<std::size_t>(length));
 
-    // A level's kernel for the long run of the text, where it has one.
+    // A level's kernel for the long run of the text, where it has one, from
+    // 128 bytes: on less, its setup and a single block's lookups cost more
+    // than the steps below (64-byte texts on AMD Zen 5: 42 against 33 ns).
     LongLoop* const long_loop = active_kernels.long_loop(Kernel::gbk_to_utf8_long);
-    if (long_loop != nullptr && end - p >= 64) {
+    if (long_loop != nullptr && end - p >= 128) {
         const Cursor at = long_loop(p, end, o);
         p = at.p;
         o = at.o;
