@@ -2,16 +2,17 @@
 // Character-by-character mapping in place, AVX-512 level (with VBMI2): a
 // 64-byte block a step. The characters of the block are found at once (as
 // mapping/pair_starts.h finds them), their lead and trail bytes gathered by
-// two compresses, their new forms gathered from the table
-// (avx512/table_gather.h), put back in
-// place by two expands, and the block stored whole: its other bytes are
-// written back as they were. A character at the block's last byte starts
-// the next block.
+// two compresses, their new forms read from the table (by gathers,
+// avx512/table_gather.h, or on AMD Zen by scalar loads, the `_zen` version,
+// as avx512/three_byte_block.h reads codes), put back in place by two
+// expands, and the block stored whole: its other bytes are written back as
+// they were. A character at the block's last byte starts the next block.
 #include "avx512/begin.h"
 
 #include <cstdint>
 
 #include "avx512/table_gather.h"
+#include "avx512/three_byte_block.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "mapping/pair_starts.h"
@@ -20,12 +21,58 @@
 namespace vantrel {
 namespace codec {
 
-VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std::uint16_t* table,
-                                                                      unsigned char* p,
-                                                                      const unsigned char* end) {
+namespace {
+
+// The new forms of the `count` characters whose lead and trail bytes are
+// the first `count` bytes of `leads` and `trails`, in 16-bit lanes, from
+// the table as kLookup says.
+template <three_byte_block::Lookup kLookup>
+VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i new_forms(
+    const std::uint16_t* table, __m512i leads, __m512i trails, unsigned count) {
+    if constexpr (kLookup == three_byte_block::Lookup::loads) {
+        // Index (lead - 0x81) * 256 + trail; 0 past the count, where the
+        // bytes are zero, so that every lane reads inside the table.
+        const __m512i index = _mm512_or_si512(
+            _mm512_slli_epi16(
+                _mm512_maskz_sub_epi16(_bzhi_u32(0xFFFFFFFFu, count),
+                                       _mm512_cvtepu8_epi16(_mm512_castsi512_si256(leads)),
+                                       _mm512_set1_epi16(0x81)),
+                8),
+            _mm512_cvtepu8_epi16(_mm512_castsi512_si256(trails)));
+        return three_byte_block::entries<kLookup, 32>(table, index, count);
+    } else {
+        const __m512i lead_base = _mm512_set1_epi32(0x81);
+        // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
+        const __m512i index_lo = _mm512_or_si512(
+            _mm512_slli_epi32(_mm512_maskz_sub_epi32(
+                                  0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(leads)),
+                                  lead_base),
+                              8),
+            _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trails)));
+        __m512i forms = _mm512_zextsi256_si512(_mm512_cvtepi32_epi16(table_gather::entries16(
+            table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)))));
+        if (count > 16) {
+            const __m512i index_hi = _mm512_or_si512(
+                _mm512_slli_epi32(
+                    _mm512_maskz_sub_epi32(
+                        0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(leads, 1)),
+                        lead_base),
+                    8),
+                _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trails, 1)));
+            const __m512i high = table_gather::entries16(
+                table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
+            forms = _mm512_inserti64x4(forms, _mm512_cvtepi32_epi16(high), 1);
+        }
+        return forms;
+    }
+}
+
+// The block loop, with the new forms read from the table as kLookup says.
+template <three_byte_block::Lookup kLookup>
+VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline unsigned char* blocks(
+    const std::uint16_t* table, unsigned char* p, const unsigned char* end) {
     const __m512i first_lead = _mm512_set1_epi8(static_cast<char>(0x81));
     const __m512i last_lead = _mm512_set1_epi8(static_cast<char>(0xFE));
-    const __m512i lead_base = _mm512_set1_epi32(0x81);
     while (end - p > 64) {
         const __m512i text = _mm512_loadu_si512(p);
         // Bytes 0x81-0xFE, the lead bytes' range.
@@ -39,39 +86,31 @@ VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std:
         const unsigned step = 64 - static_cast<unsigned>(starts >> 63);
         starts &= ~(1ull << 63);
         const unsigned count = static_cast<unsigned>(__builtin_popcountll(starts));
-        const __m512i lead_bytes = _mm512_maskz_compress_epi8(starts, text);
-        const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
-        // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
-        const __m512i index_lo = _mm512_or_si512(
-            _mm512_slli_epi32(_mm512_maskz_sub_epi32(
-                                  0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(lead_bytes)),
-                                  lead_base),
-                              8),
-            _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trail_bytes)));
-        const __m512i new_lo = table_gather::entries16(
-            table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)));
-        __m256i new_leads = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
-        __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
-        if (count > 16) {
-            const __m512i index_hi = _mm512_or_si512(
-                _mm512_slli_epi32(
-                    _mm512_maskz_sub_epi32(
-                        0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(lead_bytes, 1)),
-                        lead_base),
-                    8),
-                _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trail_bytes, 1)));
-            const __m512i new_hi = table_gather::entries16(
-                table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
-            new_leads = _mm256_inserti128_si256(new_leads,
-                                                _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
-            new_trails = _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
-        }
-        __m512i result = _mm512_mask_expand_epi8(text, starts, _mm512_zextsi256_si512(new_leads));
-        result = _mm512_mask_expand_epi8(result, starts << 1, _mm512_zextsi256_si512(new_trails));
+        const __m512i forms = new_forms<kLookup>(table, _mm512_maskz_compress_epi8(starts, text),
+                                                 _mm512_maskz_compress_epi8(starts << 1, text),
+                                                 count);
+        const __m512i new_leads =
+            _mm512_zextsi256_si512(_mm512_cvtepi16_epi8(_mm512_srli_epi16(forms, 8)));
+        const __m512i new_trails = _mm512_zextsi256_si512(_mm512_cvtepi16_epi8(forms));
+        __m512i result = _mm512_mask_expand_epi8(text, starts, new_leads);
+        result = _mm512_mask_expand_epi8(result, starts << 1, new_trails);
         _mm512_storeu_si512(p, result);
         p += step;
     }
     return p;
+}
+
+}  // namespace
+
+VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512(const std::uint16_t* table,
+                                                                      unsigned char* p,
+                                                                      const unsigned char* end) {
+    return blocks<three_byte_block::Lookup::gathers>(table, p, end);
+}
+
+VANTREL_TARGET_AVX512_VBMI2 unsigned char* map_characters_long_avx512_zen(
+    const std::uint16_t* table, unsigned char* p, const unsigned char* end) {
+    return blocks<three_byte_block::Lookup::loads>(table, p, end);
 }
 
 }  // namespace codec

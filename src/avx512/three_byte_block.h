@@ -132,6 +132,13 @@ template <Lookup kLookup, unsigned kMost>
 VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i entries(
     const std::uint16_t* table, __m512i points, unsigned count) {
     if constexpr (kLookup == Lookup::loads) {
+        // Half the loads where at most half the lanes are taken (text with
+        // ASCII between its characters): on the benchmark's `mixed`, on AMD
+        // Zen 5, the mapping by character 9%, the UTF-16 to GBK loop 11%
+        // and the UTF-8 to GBK loop 2% faster; a third size, a quarter,
+        // made the UTF-8 to GBK loop slower again.
+        constexpr unsigned kHalf = (kMost / 2 + 3) / 4 * 4;
+        if (count <= kHalf) return entries_by_loads<kHalf>(table, points);
         return entries_by_loads<kMost>(table, points);
     } else {
         return entries_by_gathers(table, points, count);

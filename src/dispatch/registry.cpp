@@ -23,6 +23,7 @@ ByteLoop standard_utf8_to_gbk_avx2;
 LongLoop gbk_to_utf8_long_avx512;
 LongLoop gbk_to_utf16_long_avx512;
 MapLoop map_characters_long_avx512;
+MapLoop map_characters_long_avx512_zen;
 PhraseBlockLoop phrase_blocks_avx512;
 LongLoop utf8_to_gbk_long_avx512;
 LongLoop utf8_to_gbk_long_avx512_zen;
@@ -49,11 +50,12 @@ namespace {
 // is for alone. A version is chosen where it is faster than the plain one
 // on text whose branches the processor has not learnt: the whole files, the
 // texts shuffled anew and pieces of one of them of the variants benchmark
-// (bench/README.md). On AMD Zen 5 the block loops to GBK and GB18030 read
-// their codes by scalar loads in versions of their own, where the gathers
-// are slow, and the legacy GBK to UTF-16 gather loop loses to the plain
-// loop, which takes a pair in one load, one lookup and one store. A kernel with no plain
-// version is done by its converter's own loop at the plain level.
+// (bench/README.md). On AMD Zen 5 the block loops to GBK and GB18030 and
+// the mapping by character read their table by scalar loads in versions of
+// their own, where the gathers are slow, and the legacy GBK to UTF-16
+// gather loop loses to the plain loop, which takes a pair in one load, one
+// lookup and one store. A kernel with no plain version is done by its
+// converter's own loop at the plain level.
 constexpr Variant kVariants[] = {
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::plain, 0, utf8_to_gbk_long_plain},
     {Kernel::utf8_to_gbk_text, "utf8_to_gbk_text", Isa::plain, 0, utf8_to_gbk_text_plain},
@@ -83,7 +85,9 @@ constexpr Variant kVariants[] = {
     {Kernel::gbk_to_utf16_long, "gbk_to_utf16_long", Isa::avx512, 0, gbk_to_utf16_long_avx512,
      kAmdZen},
     {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
-     map_characters_long_avx512},
+     map_characters_long_avx512, kAmdZen},
+    {Kernel::map_characters_long, "map_characters_long", Isa::avx512, kVbmi2,
+     map_characters_long_avx512_zen, 0, kAmdZen},
     {Kernel::phrase_blocks, "phrase_blocks", Isa::avx512, kFastPext | kVbmi | kVbmi2,
      phrase_blocks_avx512},
     {Kernel::utf8_to_gbk_long, "utf8_to_gbk_long", Isa::avx512, kFastPext | kVbmi2,
