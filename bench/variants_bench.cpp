@@ -85,6 +85,15 @@ int s2t(unsigned char* out, const unsigned char* in, int length) {
     return 0;
 }
 
+// The mapping by phrase, in place as well; its blocks run on texts of 224
+// bytes or more (the chunk walk of mapping/phrase_map.cpp).
+int s2t_phrase(unsigned char* out, const unsigned char* in, int length) {
+    std::memcpy(out, in, static_cast<std::size_t>(length));
+    vantrel::mapping::map_phrases(vantrel::tables::ScriptMapping::to_traditional, out,
+                                  static_cast<std::size_t>(length), false);
+    return 0;
+}
+
 // Pieces of one text, called in turn, so that a short length is timed on
 // varied content rather than one learnt pattern.
 struct Pieces {
@@ -322,6 +331,7 @@ int main(int argc, char** argv) {
             {"gbk_to_utf8", Kernel::gbk_to_utf8_long, ".gbk", gbk_to_utf8, gbk_start, 128},
             {"gbk_to_utf16", Kernel::gbk_to_utf16_long, ".gbk", gbk_to_utf16, gbk_start, 32},
             {"s2t", Kernel::map_characters_long, ".gbk", s2t, gbk_start, 65},
+            {"s2t_phrase", Kernel::phrase_blocks, ".gbk", s2t_phrase, gbk_start, 224},
             {"standard_gbk_to_utf8", Kernel::standard_gbk_to_utf8, ".std.gbk",
              standard_gbk_to_utf8, gbk_start, 65},
             {"standard_gbk_to_utf16", Kernel::standard_gbk_to_utf16, ".std.gbk",
