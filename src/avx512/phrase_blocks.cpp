@@ -1,16 +1,23 @@
 // SPDX-License-Identifier: Apache-2.0
-// The blocks of the mapping by phrase, AVX-512 level (with VBMI and VBMI2):
-// a 64-byte block a step, in one loop, the block's characters mapped one at
-// a time (as avx512/map_characters.cpp maps them, but into a buffer) and
-// the characters found where a phrase that changes the text may start.
-// Each character's entry holds its new form and the mask of the characters
-// that follow it in such phrases, so the one gather that maps a character
-// also rules out most places (four in five on Chinese text) at no extra
-// load. The places left, followed by a double-byte character, are
-// compressed to byte positions, each position becomes the 32-bit key of its
-// bigram and the two bytes after it through two two-register byte permutes,
-// and the places' filter buckets are gathered sixteen at a time: mostly one
-// gather a block, where every place took two before.
+// The blocks of the mapping by phrase, AVX-512 level (with VBMI and VBMI2),
+// in two passes over a chunk's 64-byte blocks. The first maps each block's
+// characters one at a time (as avx512/map_characters.cpp maps them, but
+// into a buffer) and finds the places where a phrase that changes the text
+// may start: each character's entry holds its new form and the mask of the
+// characters that follow it in such phrases, so the one gather that maps a
+// character also rules out most places (four in five on Chinese text) at
+// no extra load. The second takes the places left that a double-byte
+// character follows, sixteen blocks at a time: each place's byte position
+// becomes the 32-bit key of its bigram and the two bytes after it through
+// two two-register byte permutes, the keys' filter buckets and
+// fingerprints are written out, and the buckets gathered sixteen places at
+// a time across the blocks. A block holds about six such places on Chinese
+// text: one gather for about three blocks, where each block took one, and
+// the gathers wait on nothing the first pass computes. On AMD Zen 5 the
+// mapping by phrase took 54.6 to 48.5 µs on the benchmark's `han` in the
+// fast state, 86 to 77 µs with the filter in a second pass alone in the
+// slow one (the same loop with both in one pass: the filter's gathers
+// waited on the characters').
 #include "avx512/begin.h"
 
 #include <cstddef>
@@ -34,15 +41,20 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline std::uint64_t lead_range
         _mm512_set1_epi8(static_cast<char>(0xFE)));
 }
 
-// The lanes of the sixteen characters at the byte positions of `positions`
-// (in the low bytes of its 32-bit lanes) that pass the filter with the
-// character after them and the two bytes after that: their bucket holds the
-// fingerprint of their bigram or of their three characters, or is all ones.
-// A lane's pattern (bigram's, three characters') is compared with its
-// bucket's two 16-bit lanes as they are and swapped.
-VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
-    __m512i positions, __mmask16 lanes, __m512i text, __m512i next, const std::uint32_t* filter,
-    __m128i shift) {
+// The filter's bucket and fingerprints of the sixteen places at the byte
+// positions of `positions` (in the low bytes of its 32-bit lanes), each
+// with the character after it and the two bytes after that: the bucket's
+// index, and the fingerprint of the place's bigram | that of its three
+// characters << 16, each made odd.
+struct Places {
+    __m512i bucket;
+    __m512i prints;
+};
+
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline Places places_at(__m512i positions,
+                                                                        __m512i text,
+                                                                        __m512i next,
+                                                                        __m128i shift) {
     const __m512i spread = _mm512_mullo_epi32(positions, _mm512_set1_epi32(0x01010101));
     // Byte k of each lane from byte position + (2, 3, 1, 0)[k]: the key
     // (lead - 0x81) << 24 | trail << 16 | second trail << 8 | second lead.
@@ -59,19 +71,27 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
         _mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(tables::kFingerprintHash)));
     const __m512i three = _mm512_mullo_epi32(
         _mm512_xor_si512(g, third), _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash)));
-    // Bigram's fingerprint | three characters' << 16, each made odd.
-    const __m512i prints = _mm512_or_si512(
-        _mm512_ternarylogic_epi32(_mm512_srli_epi32(g, 16), three,
-                                  _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8),
-        _mm512_set1_epi32(0x00010001));
-    const __m512i bucket = _mm512_srl_epi32(
-        _mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))), shift);
+    return {_mm512_srl_epi32(_mm512_mullo_epi32(key, _mm512_set1_epi32(static_cast<int>(
+                                                          tables::kPhraseHash))),
+                             shift),
+            _mm512_or_si512(_mm512_ternarylogic_epi32(
+                                _mm512_srli_epi32(g, 16), three,
+                                _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8),
+                            _mm512_set1_epi32(0x00010001))};
+}
+
+// The lanes of `lanes` whose place passes the filter: its bucket holds the
+// fingerprint of its bigram or of its three characters, or is all ones. A
+// lane's fingerprints are compared with its bucket's two 16-bit lanes as
+// they are and swapped.
+VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
+    __m512i bucket, __m512i prints, __mmask16 lanes, const std::uint32_t* filter) {
     const __m512i words =
         _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), lanes, bucket, filter, 4);
     const std::uint32_t equal = _mm512_cmpeq_epi16_mask(words, prints) |
                                 _mm512_cmpeq_epi16_mask(_mm512_ror_epi32(words, 16), prints);
     const __mmask16 wild = _mm512_mask_cmpeq_epi32_mask(lanes, words, _mm512_set1_epi32(-1));
-    return static_cast<__mmask16>(_pext_u32(equal | equal >> 1, 0x55555555u)) | wild;
+    return static_cast<__mmask16>((_pext_u32(equal | equal >> 1, 0x55555555u) & lanes) | wild);
 }
 
 // The table indices ((lead - 0x81) * 256 + trail) of sixteen characters,
@@ -187,23 +207,7 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
         // Characters followed by a lead byte, that is by a double-byte
         // character.
         const std::uint64_t followed = block_starts & (leads >> 2 | next_leads << 62) & may_start;
-        std::uint64_t found = 0;
-        if (followed != 0) {
-            const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
-            const __m512i positions = _mm512_maskz_compress_epi8(followed, iota);
-            std::uint32_t lanes = pass_filter(
-                _mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions)),
-                static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)), text, next, filter, shift);
-            if (count > 16) {
-                lanes |= static_cast<std::uint32_t>(pass_filter(
-                             _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1)),
-                             static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)), text, next,
-                             filter, shift))
-                         << 16;
-            }
-            found = _pdep_u64(lanes, followed);
-        }
-        candidates[b] = found;
+        candidates[b] = followed;  // for the second pass
         text = next;
         leads = next_leads;
     }
@@ -211,6 +215,58 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
         const unsigned pair = characters[(p[-1] - 0x81u) * 256u + p[0]];
         out[-1] = static_cast<unsigned char>(pair >> 8);
         out[0] = static_cast<unsigned char>(pair);
+    }
+    // The places followed by a double-byte character, sixteen blocks at a
+    // time: their buckets, fingerprints and places (64 * block + byte)
+    // written out in turn, then the buckets gathered sixteen places at a
+    // time. A block holds at most 32 places, and each write is of sixteen
+    // lanes: the arrays have room for both. The lanes past the places
+    // written are never loaded.
+    constexpr std::size_t kBatch = 16;
+    constexpr std::size_t kRoom = kBatch * 32 + 16;
+    std::uint32_t buckets[kRoom];
+    std::uint32_t prints[kRoom];
+    std::uint32_t where[kRoom];
+    p -= 64 * blocks;
+    for (std::size_t first = 0; first < blocks; first += kBatch) {
+        const std::size_t last = blocks - first > kBatch ? first + kBatch : blocks;
+        std::size_t n = 0;
+        for (std::size_t b = first; b < last; ++b) {
+            const std::uint64_t followed = candidates[b];
+            candidates[b] = 0;
+            if (followed == 0) continue;
+            const __m512i here = _mm512_loadu_si512(p + 64 * b);
+            const __m512i next = _mm512_loadu_si512(p + 64 * b + 64);
+            const __m512i positions = _mm512_maskz_compress_epi8(followed, iota);
+            const __m512i block_base = _mm512_set1_epi32(static_cast<int>(64 * b));
+            const __m512i low = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions));
+            const Places places = places_at(low, here, next, shift);
+            _mm512_storeu_si512(buckets + n, places.bucket);
+            _mm512_storeu_si512(prints + n, places.prints);
+            _mm512_storeu_si512(where + n, _mm512_maskz_add_epi32(0xFFFF, low, block_base));
+            const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
+            if (count > 16) {
+                const __m512i high = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1));
+                const Places more = places_at(high, here, next, shift);
+                _mm512_storeu_si512(buckets + n + 16, more.bucket);
+                _mm512_storeu_si512(prints + n + 16, more.prints);
+                _mm512_storeu_si512(where + n + 16,
+                                    _mm512_maskz_add_epi32(0xFFFF, high, block_base));
+            }
+            n += count;
+        }
+        for (std::size_t i = 0; i < n; i += 16) {
+            // (BZHI reads the low byte of its count alone.)
+            const auto lanes = static_cast<__mmask16>(
+                n - i >= 16 ? 0xFFFFu : _bzhi_u32(0xFFFFu, static_cast<unsigned>(n - i)));
+            for (unsigned pass = pass_filter(_mm512_maskz_loadu_epi32(lanes, buckets + i),
+                                             _mm512_maskz_loadu_epi32(lanes, prints + i), lanes,
+                                             filter);
+                 pass != 0; pass &= pass - 1) {
+                const std::uint32_t at = where[i + static_cast<unsigned>(__builtin_ctz(pass))];
+                candidates[at / 64] |= std::uint64_t{1} << (at % 64);
+            }
+        }
     }
 }
 
