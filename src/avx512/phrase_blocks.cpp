@@ -1,27 +1,34 @@
 // SPDX-License-Identifier: Apache-2.0
-// The blocks of the mapping by phrase, AVX-512 level (with VBMI and VBMI2),
-// in two passes over a chunk's 64-byte blocks. The first maps each block's
-// characters one at a time (as avx512/map_characters.cpp maps them, but
-// into a buffer) and finds the places where a phrase that changes the text
-// may start: each character's entry holds its new form and the mask of the
-// characters that follow it in such phrases, so the one gather that maps a
-// character also rules out most places (four in five on Chinese text) at
-// no extra load. The second takes the places left that a double-byte
-// character follows, sixteen blocks at a time: each place's byte position
-// becomes the 32-bit key of its bigram and the two bytes after it through
-// two two-register byte permutes, the keys' filter buckets and
-// fingerprints are written out, and the buckets gathered sixteen places at
-// a time across the blocks. A block holds about six such places on Chinese
-// text: one gather for about three blocks, where each block took one, and
-// the gathers wait on nothing the first pass computes. On AMD Zen 5 the
-// mapping by phrase took 54.6 to 48.5 µs on the benchmark's `han` in the
-// fast state, 86 to 77 µs with the filter in a second pass alone in the
-// slow one (the same loop with both in one pass: the filter's gathers
-// waited on the characters').
+// The blocks of the mapping by phrase, AVX-512 level (with VBMI and VBMI2):
+// a chunk's 64-byte blocks sixteen at a time, in steps that each go over
+// the sixteen blocks, so that the table lookups of many blocks are made
+// together, sixteen lanes at a time, and wait on nothing but their indices:
+//   1. the characters that start in each block, their table indices
+//      compressed out of the block and written in turn;
+//   2. their entries gathered sixteen at a time: each entry holds the
+//      character's new form and the mask of the characters that follow it
+//      in phrases that change the text, so the one gather that maps a
+//      character also rules out most places where such a phrase may start
+//      (four in five on Chinese text);
+//   3. each block with its new forms expanded back in place (as
+//      avx512/map_characters.cpp does, but into a buffer), and its places
+//      left that a double-byte character follows;
+//   4. each such place's byte position made the 32-bit key of its bigram
+//      and the two bytes after it by two two-register byte permutes, the
+//      keys' filter buckets and fingerprints written in turn, and the
+//      buckets gathered sixteen places at a time (about six places a block
+//      on Chinese text).
+// A block took two gathers for its characters and one for its places
+// before, the latter waiting on the former. On AMD Zen 5, the mapping by
+// phrase on the benchmark's `han` and `mixed`: 54.4 and 21.6 µs so, 48.8
+// and 19.1 with the places alone batched (step 4), 45.0 and 16.4 with the
+// characters too, in the fast state; 86 and 32.6 µs, then 66 and 23 in
+// the slow one.
 #include "avx512/begin.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
@@ -118,52 +125,6 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 followed_as_in
     return _mm512_test_epi32_mask(entries, bit);
 }
 
-// The new forms of the characters that start at the set bits of `starts`
-// in `text` (at most 32), put back in place; the other bytes as they were.
-// `may_start` gets the starts where a phrase that changes the text may
-// begin, as far as the characters' masks tell: those whose next character
-// (the next start) has its bit set in their mask, and the last one, whose
-// next character lies outside `starts`.
-VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i map_block(
-    const std::uint32_t* characters, __m512i text, std::uint64_t starts,
-    std::uint64_t& may_start) {
-    const unsigned count = static_cast<unsigned>(__builtin_popcountll(starts));
-    const __m512i lead_bytes = _mm512_maskz_compress_epi8(starts, text);
-    const __m512i trail_bytes = _mm512_maskz_compress_epi8(starts << 1, text);
-    const __m512i index_lo = character_indices(_mm512_castsi512_si128(lead_bytes),
-                                               _mm512_castsi512_si128(trail_bytes));
-    // The second sixteen only where there are more than sixteen: else lane
-    // 15's next character (zero here) belongs to the last lane, which
-    // passes anyway.
-    const __m512i index_hi =
-        count > 16 ? character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
-                                       _mm512_extracti32x4_epi32(trail_bytes, 1))
-                   : _mm512_setzero_si512();
-    const __m512i new_lo =
-        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(),
-                                    static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)), index_lo,
-                                    characters, 4);
-    // Lane k's next character is lane k + 1's.
-    std::uint32_t followed =
-        followed_as_in_phrases(new_lo, _mm512_alignr_epi32(index_hi, index_lo, 1));
-    __m256i new_leads = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
-    __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
-    if (count > 16) {
-        const __m512i new_hi = _mm512_mask_i32gather_epi32(
-            _mm512_setzero_si512(), static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)),
-            index_hi, characters, 4);
-        followed |= static_cast<std::uint32_t>(followed_as_in_phrases(
-                        new_hi, _mm512_alignr_epi32(_mm512_setzero_si512(), index_hi, 1)))
-                    << 16;
-        new_leads = _mm256_inserti128_si256(new_leads,
-                                            _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
-        new_trails = _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
-    }
-    may_start = _pdep_u64(followed | 1u << (count - 1), starts);
-    const __m512i result = _mm512_mask_expand_epi8(text, starts, _mm512_zextsi256_si512(new_leads));
-    return _mm512_mask_expand_epi8(result, starts << 1, _mm512_zextsi256_si512(new_trails));
-}
-
 }  // namespace
 
 VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* characters,
@@ -177,96 +138,165 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
                                          21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7,
                                          6, 5, 4, 3, 2, 1, 0);
     const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(32 - bits));
-    __m512i text = _mm512_loadu_si512(p);
-    std::uint64_t leads = lead_range(text);
-    std::uint64_t carry = 0;  // a character at the last byte of the block before
-    for (std::size_t b = 0; b < blocks; ++b, p += 64, out += 64) {
-        const __m512i next = _mm512_loadu_si512(p + 64);
-        const std::uint64_t next_leads = lead_range(next);
-        const std::uint64_t block_starts = mapping::pair_starts(leads & ~carry);
-        starts[b] = block_starts;
-        // A character at the last byte is mapped after the next block's
-        // store, which holds its trail byte.
-        const std::uint64_t whole = block_starts & ~(std::uint64_t{1} << 63);
-        // The character at the last byte may start a phrase whatever its
-        // mask says: the next character lies in the next block.
-        std::uint64_t may_start = std::uint64_t{1} << 63;
-        if (whole != 0) {
-            std::uint64_t starts_here = 0;
-            _mm512_storeu_si512(out, map_block(characters, text, whole, starts_here));
-            may_start |= starts_here;
-        } else {
-            _mm512_storeu_si512(out, text);
-        }
-        if (carry != 0) {
-            const unsigned pair = characters[(p[-1] - 0x81u) * 256u + p[0]];
-            out[-1] = static_cast<unsigned char>(pair >> 8);
-            out[0] = static_cast<unsigned char>(pair);
-        }
-        carry = block_starts >> 63;
-        // Characters followed by a lead byte, that is by a double-byte
-        // character.
-        const std::uint64_t followed = block_starts & (leads >> 2 | next_leads << 62) & may_start;
-        candidates[b] = followed;  // for the second pass
-        text = next;
-        leads = next_leads;
-    }
-    if (carry != 0) {
-        const unsigned pair = characters[(p[-1] - 0x81u) * 256u + p[0]];
-        out[-1] = static_cast<unsigned char>(pair >> 8);
-        out[0] = static_cast<unsigned char>(pair);
-    }
-    // The places followed by a double-byte character, sixteen blocks at a
-    // time: their buckets, fingerprints and places (64 * block + byte)
-    // written out in turn, then the buckets gathered sixteen places at a
-    // time. A block holds at most 32 places, and each write is of sixteen
-    // lanes: the arrays have room for both. The lanes past the places
-    // written are never loaded.
+    // Sixteen blocks at a time; a block holds at most 32 characters and
+    // places, and each write is of sixteen lanes: the arrays have room for
+    // both. The lanes past those written are never used.
     constexpr std::size_t kBatch = 16;
-    constexpr std::size_t kRoom = kBatch * 32 + 16;
+    constexpr std::size_t kRoom = kBatch * 32 + 32;
+    std::uint32_t index[kRoom];      // the characters' table indices, in turn
+    std::uint32_t entries[kRoom];    // their entries
+    // Bit k: character k's mask holds the character after it; a word past
+    // the last, for the 8-byte reads of the bits of a block.
+    std::uint64_t follow[kRoom / 64 + 2];
+    std::uint32_t first_of[kBatch];  // each block's first character
     std::uint32_t buckets[kRoom];
     std::uint32_t prints[kRoom];
     std::uint32_t where[kRoom];
-    p -= 64 * blocks;
+    __m512i text = _mm512_loadu_si512(p);
+    std::uint64_t leads = lead_range(text);
+    std::uint64_t carry = 0;  // a character at the last byte of the block before
     for (std::size_t first = 0; first < blocks; first += kBatch) {
-        const std::size_t last = blocks - first > kBatch ? first + kBatch : blocks;
+        const std::size_t count_blocks = blocks - first > kBatch ? kBatch : blocks - first;
+        const unsigned char* const at = p + 64 * first;
+        // The characters that start in each block (one at its last byte is
+        // mapped with the next block), their indices written in turn, and
+        // the characters that a double-byte character follows.
         std::size_t n = 0;
-        for (std::size_t b = first; b < last; ++b) {
-            const std::uint64_t followed = candidates[b];
-            candidates[b] = 0;
-            if (followed == 0) continue;
-            const __m512i here = _mm512_loadu_si512(p + 64 * b);
-            const __m512i next = _mm512_loadu_si512(p + 64 * b + 64);
-            const __m512i positions = _mm512_maskz_compress_epi8(followed, iota);
-            const __m512i block_base = _mm512_set1_epi32(static_cast<int>(64 * b));
-            const __m512i low = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions));
-            const Places places = places_at(low, here, next, shift);
-            _mm512_storeu_si512(buckets + n, places.bucket);
-            _mm512_storeu_si512(prints + n, places.prints);
-            _mm512_storeu_si512(where + n, _mm512_maskz_add_epi32(0xFFFF, low, block_base));
-            const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
+        for (std::size_t k = 0; k < count_blocks; ++k) {
+            const __m512i next = _mm512_loadu_si512(at + 64 * k + 64);
+            const std::uint64_t next_leads = lead_range(next);
+            const std::uint64_t block_starts = mapping::pair_starts(leads & ~carry);
+            carry = block_starts >> 63;
+            starts[first + k] = block_starts;
+            candidates[first + k] = block_starts & (leads >> 2 | next_leads << 62);
+            const std::uint64_t whole = block_starts & ~(std::uint64_t{1} << 63);
+            const __m512i lead_bytes = _mm512_maskz_compress_epi8(whole, text);
+            const __m512i trail_bytes = _mm512_maskz_compress_epi8(whole << 1, text);
+            _mm512_storeu_si512(index + n,
+                                character_indices(_mm512_castsi512_si128(lead_bytes),
+                                                  _mm512_castsi512_si128(trail_bytes)));
+            const unsigned count = static_cast<unsigned>(__builtin_popcountll(whole));
             if (count > 16) {
-                const __m512i high = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1));
-                const Places more = places_at(high, here, next, shift);
-                _mm512_storeu_si512(buckets + n + 16, more.bucket);
-                _mm512_storeu_si512(prints + n + 16, more.prints);
-                _mm512_storeu_si512(where + n + 16,
-                                    _mm512_maskz_add_epi32(0xFFFF, high, block_base));
+                _mm512_storeu_si512(index + n + 16,
+                                    character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
+                                                      _mm512_extracti32x4_epi32(trail_bytes, 1)));
             }
+            first_of[k] = static_cast<std::uint32_t>(n);
             n += count;
+            text = next;
+            leads = next_leads;
         }
+        index[n] = 0;
+        // Their entries, sixteen at a time, and whether each one's mask
+        // holds the character after it (for the last of a block, the next
+        // block's first: it passes anyway).
         for (std::size_t i = 0; i < n; i += 16) {
             // (BZHI reads the low byte of its count alone.)
             const auto lanes = static_cast<__mmask16>(
                 n - i >= 16 ? 0xFFFFu : _bzhi_u32(0xFFFFu, static_cast<unsigned>(n - i)));
+            const __m512i found = _mm512_mask_i32gather_epi32(
+                _mm512_setzero_si512(), lanes, _mm512_maskz_loadu_epi32(lanes, index + i),
+                characters, 4);
+            _mm512_storeu_si512(entries + i, found);
+            const std::uint64_t held = followed_as_in_phrases(
+                found, _mm512_maskz_loadu_epi32(lanes, index + i + 1));
+            if (i % 64 == 0) follow[i / 64] = 0;
+            follow[i / 64] |= held << (i % 64);
+        }
+        follow[n / 64 + 1] = 0;
+        // Each block with its characters' new forms, and its places where a
+        // changing phrase may start as far as the masks tell: the
+        // characters whose next character's bit is set in their mask, and
+        // the last one.
+        for (std::size_t k = 0; k < count_blocks; ++k) {
+            const std::size_t b = first + k;
+            unsigned char* const o = out + 64 * b;
+            const __m512i here = _mm512_loadu_si512(at + 64 * k);
+            const std::uint64_t whole = starts[b] & ~(std::uint64_t{1} << 63);
+            std::uint64_t may_start = std::uint64_t{1} << 63;
+            if (whole != 0) {
+                const unsigned count = static_cast<unsigned>(__builtin_popcountll(whole));
+                const std::uint32_t i = first_of[k];
+                std::uint64_t bits_here;
+                std::memcpy(&bits_here, reinterpret_cast<const unsigned char*>(follow) + i / 8, 8);
+                const std::uint64_t followed =
+                    _bzhi_u64(bits_here >> (i % 8), count - 1) | std::uint64_t{1} << (count - 1);
+                may_start |= _pdep_u64(followed, whole);
+                const __m512i new_lo = _mm512_loadu_si512(entries + i);
+                __m256i new_leads =
+                    _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
+                __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
+                if (count > 16) {
+                    const __m512i new_hi = _mm512_loadu_si512(entries + i + 16);
+                    new_leads = _mm256_inserti128_si256(
+                        new_leads, _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
+                    new_trails =
+                        _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
+                }
+                const __m512i result =
+                    _mm512_mask_expand_epi8(here, whole, _mm512_zextsi256_si512(new_leads));
+                _mm512_storeu_si512(
+                    o, _mm512_mask_expand_epi8(result, whole << 1,
+                                               _mm512_zextsi256_si512(new_trails)));
+            } else {
+                _mm512_storeu_si512(o, here);
+            }
+            // A character at the block before's last byte: its trail byte
+            // is this block's first.
+            if (b > 0 && (starts[b - 1] >> 63) != 0) {
+                const unsigned pair = characters[(at[64 * k - 1] - 0x81u) * 256u + at[64 * k]];
+                o[-1] = static_cast<unsigned char>(pair >> 8);
+                o[0] = static_cast<unsigned char>(pair);
+            }
+            candidates[b] &= may_start;
+        }
+        // The places a double-byte character follows: their buckets,
+        // fingerprints and places (64 * block + byte) written in turn, then
+        // the buckets gathered sixteen places at a time.
+        std::size_t places = 0;
+        for (std::size_t k = 0; k < count_blocks; ++k) {
+            const std::uint64_t followed = candidates[first + k];
+            candidates[first + k] = 0;
+            if (followed == 0) continue;
+            const __m512i here = _mm512_loadu_si512(at + 64 * k);
+            const __m512i next = _mm512_loadu_si512(at + 64 * k + 64);
+            const __m512i positions = _mm512_maskz_compress_epi8(followed, iota);
+            const __m512i block_base = _mm512_set1_epi32(static_cast<int>(64 * k));
+            const __m512i low = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions));
+            const Places lanes = places_at(low, here, next, shift);
+            _mm512_storeu_si512(buckets + places, lanes.bucket);
+            _mm512_storeu_si512(prints + places, lanes.prints);
+            _mm512_storeu_si512(where + places, _mm512_maskz_add_epi32(0xFFFF, low, block_base));
+            const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
+            if (count > 16) {
+                const __m512i high = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1));
+                const Places more = places_at(high, here, next, shift);
+                _mm512_storeu_si512(buckets + places + 16, more.bucket);
+                _mm512_storeu_si512(prints + places + 16, more.prints);
+                _mm512_storeu_si512(where + places + 16,
+                                    _mm512_maskz_add_epi32(0xFFFF, high, block_base));
+            }
+            places += count;
+        }
+        for (std::size_t i = 0; i < places; i += 16) {
+            const auto lanes = static_cast<__mmask16>(
+                places - i >= 16 ? 0xFFFFu : _bzhi_u32(0xFFFFu, static_cast<unsigned>(places - i)));
             for (unsigned pass = pass_filter(_mm512_maskz_loadu_epi32(lanes, buckets + i),
                                              _mm512_maskz_loadu_epi32(lanes, prints + i), lanes,
                                              filter);
                  pass != 0; pass &= pass - 1) {
-                const std::uint32_t at = where[i + static_cast<unsigned>(__builtin_ctz(pass))];
-                candidates[at / 64] |= std::uint64_t{1} << (at % 64);
+                const std::uint32_t place = where[i + static_cast<unsigned>(__builtin_ctz(pass))];
+                candidates[first + place / 64] |= std::uint64_t{1} << (place % 64);
             }
         }
+    }
+    // A character at the last block's last byte.
+    if (carry != 0) {
+        const unsigned char* const last = p + 64 * blocks;
+        unsigned char* const o = out + 64 * blocks;
+        const unsigned pair = characters[(last[-1] - 0x81u) * 256u + last[0]];
+        o[-1] = static_cast<unsigned char>(pair >> 8);
+        o[0] = static_cast<unsigned char>(pair);
     }
 }
 
