@@ -176,11 +176,9 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
                                 character_indices(_mm512_castsi512_si128(lead_bytes),
                                                   _mm512_castsi512_si128(trail_bytes)));
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(whole));
-            if (count > 16) {
-                _mm512_storeu_si512(index + n + 16,
-                                    character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
-                                                      _mm512_extracti32x4_epi32(trail_bytes, 1)));
-            }
+            _mm512_storeu_si512(index + n + 16,
+                                character_indices(_mm512_extracti32x4_epi32(lead_bytes, 1),
+                                                  _mm512_extracti32x4_epi32(trail_bytes, 1)));
             first_of[k] = static_cast<std::uint32_t>(n);
             n += count;
             text = next;
@@ -204,6 +202,10 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
             follow[i / 64] |= held << (i % 64);
         }
         follow[n / 64 + 1] = 0;
+        // Each block reads two vectors of entries: zeros past the last.
+        const std::size_t rounded = (n + 15) & ~std::size_t{15};
+        _mm512_storeu_si512(entries + rounded, _mm512_setzero_si512());
+        _mm512_storeu_si512(entries + rounded + 16, _mm512_setzero_si512());
         // Each block with its characters' new forms, and its places where a
         // changing phrase may start as far as the masks tell: the
         // characters whose next character's bit is set in their mask, and
@@ -223,16 +225,13 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
                     _bzhi_u64(bits_here >> (i % 8), count - 1) | std::uint64_t{1} << (count - 1);
                 may_start |= _pdep_u64(followed, whole);
                 const __m512i new_lo = _mm512_loadu_si512(entries + i);
-                __m256i new_leads =
-                    _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8)));
-                __m256i new_trails = _mm256_zextsi128_si256(_mm512_cvtepi32_epi8(new_lo));
-                if (count > 16) {
-                    const __m512i new_hi = _mm512_loadu_si512(entries + i + 16);
-                    new_leads = _mm256_inserti128_si256(
-                        new_leads, _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
-                    new_trails =
-                        _mm256_inserti128_si256(new_trails, _mm512_cvtepi32_epi8(new_hi), 1);
-                }
+                const __m512i new_hi = _mm512_loadu_si512(entries + i + 16);
+                const __m256i new_leads = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm512_cvtepi32_epi8(_mm512_srli_epi32(new_lo, 8))),
+                    _mm512_cvtepi32_epi8(_mm512_srli_epi32(new_hi, 8)), 1);
+                const __m256i new_trails = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm512_cvtepi32_epi8(new_lo)),
+                    _mm512_cvtepi32_epi8(new_hi), 1);
                 const __m512i result =
                     _mm512_mask_expand_epi8(here, whole, _mm512_zextsi256_si512(new_leads));
                 _mm512_storeu_si512(
