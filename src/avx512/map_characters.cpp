@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "avx512/character_indices.h"
 #include "avx512/table_gather.h"
 #include "avx512/three_byte_block.h"
 #include "dispatch/isa_target.h"
@@ -41,26 +42,16 @@ VANTREL_TARGET_AVX512_VBMI2 VANTREL_ALWAYS_INLINE inline __m512i new_forms(
             _mm512_cvtepu8_epi16(_mm512_castsi512_si256(trails)));
         return three_byte_block::entries<kLookup, 32>(table, index, count);
     } else {
-        const __m512i lead_base = _mm512_set1_epi32(0x81);
-        // Index (lead - 0x81) * 256 + trail, sixteen characters at a time.
-        const __m512i index_lo = _mm512_or_si512(
-            _mm512_slli_epi32(_mm512_maskz_sub_epi32(
-                                  0xFFFF, _mm512_cvtepu8_epi32(_mm512_castsi512_si128(leads)),
-                                  lead_base),
-                              8),
-            _mm512_cvtepu8_epi32(_mm512_castsi512_si128(trails)));
         __m512i forms = _mm512_zextsi256_si512(_mm512_cvtepi32_epi16(table_gather::entries16(
-            table, index_lo, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)))));
+            table,
+            character_indices(_mm512_castsi512_si128(leads), _mm512_castsi512_si128(trails)),
+            static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count)))));
         if (count > 16) {
-            const __m512i index_hi = _mm512_or_si512(
-                _mm512_slli_epi32(
-                    _mm512_maskz_sub_epi32(
-                        0xFFFF, _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(leads, 1)),
-                        lead_base),
-                    8),
-                _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(trails, 1)));
             const __m512i high = table_gather::entries16(
-                table, index_hi, static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
+                table,
+                character_indices(_mm512_extracti32x4_epi32(leads, 1),
+                                  _mm512_extracti32x4_epi32(trails, 1)),
+                static_cast<__mmask16>(_bzhi_u32(0xFFFFu, count - 16)));
             forms = _mm512_inserti64x4(forms, _mm512_cvtepi32_epi16(high), 1);
         }
         return forms;

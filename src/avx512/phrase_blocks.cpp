@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "avx512/character_indices.h"
 #include "dispatch/isa_target.h"
 #include "dispatch/kernels.h"
 #include "generic/code_layout.h"
@@ -101,17 +102,6 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 pass_filter(
     return static_cast<__mmask16>((_pext_u32(equal | equal >> 1, 0x55555555u) & lanes) | wild);
 }
 
-// The table indices ((lead - 0x81) * 256 + trail) of sixteen characters,
-// from their lead and trail bytes in the low bytes of two vectors.
-VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __m512i character_indices(__m128i leads,
-                                                                              __m128i trails) {
-    return _mm512_or_si512(
-        _mm512_slli_epi32(_mm512_maskz_sub_epi32(0xFFFF, _mm512_cvtepu8_epi32(leads),
-                                                 _mm512_set1_epi32(0x81)),
-                          8),
-        _mm512_cvtepu8_epi32(trails));
-}
-
 // The lanes of `entries` (characters_and_followers of sixteen characters)
 // whose mask holds the bit of the character in the same lane of `next`.
 VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 followed_as_in_phrases(
@@ -123,6 +113,16 @@ VANTREL_TARGET_AVX512_VBMI VANTREL_ALWAYS_INLINE inline __mmask16 followed_as_in
             _mm512_mullo_epi32(next, _mm512_set1_epi32(static_cast<int>(tables::kPhraseHash))),
             tables::kFollowerShift));
     return _mm512_test_epi32_mask(entries, bit);
+}
+
+// The new form of the character whose lead byte is at `source[-1]` and
+// trail byte at `source[0]`, written at `o[-1]` and `o[0]`: a character at
+// a block's last byte.
+inline void map_pair_across(const std::uint32_t* characters, const unsigned char* source,
+                            unsigned char* o) {
+    const unsigned pair = characters[(source[-1] - 0x81u) * 256u + source[0]];
+    o[-1] = static_cast<unsigned char>(pair >> 8);
+    o[0] = static_cast<unsigned char>(pair);
 }
 
 }  // namespace
@@ -242,11 +242,7 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
             }
             // A character at the block before's last byte: its trail byte
             // is this block's first.
-            if (b > 0 && (starts[b - 1] >> 63) != 0) {
-                const unsigned pair = characters[(at[64 * k - 1] - 0x81u) * 256u + at[64 * k]];
-                o[-1] = static_cast<unsigned char>(pair >> 8);
-                o[0] = static_cast<unsigned char>(pair);
-            }
+            if (b > 0 && (starts[b - 1] >> 63) != 0) map_pair_across(characters, at + 64 * k, o);
             candidates[b] &= may_start;
         }
         // The places a double-byte character follows: their buckets,
@@ -261,19 +257,20 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
             const __m512i next = _mm512_loadu_si512(at + 64 * k + 64);
             const __m512i positions = _mm512_maskz_compress_epi8(followed, iota);
             const __m512i block_base = _mm512_set1_epi32(static_cast<int>(64 * k));
-            const __m512i low = _mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions));
-            const Places lanes = places_at(low, here, next, shift);
-            _mm512_storeu_si512(buckets + places, lanes.bucket);
-            _mm512_storeu_si512(prints + places, lanes.prints);
-            _mm512_storeu_si512(where + places, _mm512_maskz_add_epi32(0xFFFF, low, block_base));
+            // Sixteen places' buckets, fingerprints and places, from their
+            // byte positions in 32-bit lanes, written from slot `at_slot`.
+            const auto write = [&](__m512i byte_positions, std::size_t at_slot)
+                                   VANTREL_TARGET_AVX512_VBMI {
+                const Places lanes = places_at(byte_positions, here, next, shift);
+                _mm512_storeu_si512(buckets + at_slot, lanes.bucket);
+                _mm512_storeu_si512(prints + at_slot, lanes.prints);
+                _mm512_storeu_si512(where + at_slot,
+                                    _mm512_maskz_add_epi32(0xFFFF, byte_positions, block_base));
+            };
+            write(_mm512_cvtepu8_epi32(_mm512_castsi512_si128(positions)), places);
             const unsigned count = static_cast<unsigned>(__builtin_popcountll(followed));
             if (count > 16) {
-                const __m512i high = _mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1));
-                const Places more = places_at(high, here, next, shift);
-                _mm512_storeu_si512(buckets + places + 16, more.bucket);
-                _mm512_storeu_si512(prints + places + 16, more.prints);
-                _mm512_storeu_si512(where + places + 16,
-                                    _mm512_maskz_add_epi32(0xFFFF, high, block_base));
+                write(_mm512_cvtepu8_epi32(_mm512_extracti32x4_epi32(positions, 1)), places + 16);
             }
             places += count;
         }
@@ -290,13 +287,7 @@ VANTREL_TARGET_AVX512_VBMI void phrase_blocks_avx512(const std::uint32_t* charac
         }
     }
     // A character at the last block's last byte.
-    if (carry != 0) {
-        const unsigned char* const last = p + 64 * blocks;
-        unsigned char* const o = out + 64 * blocks;
-        const unsigned pair = characters[(last[-1] - 0x81u) * 256u + last[0]];
-        o[-1] = static_cast<unsigned char>(pair >> 8);
-        o[0] = static_cast<unsigned char>(pair);
-    }
+    if (carry != 0) map_pair_across(characters, p + 64 * blocks, out + 64 * blocks);
 }
 
 }  // namespace codec
